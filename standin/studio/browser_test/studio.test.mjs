@@ -1,0 +1,170 @@
+// The studio page as a user meets it, in a real browser.
+import assert from 'node:assert/strict';
+import { request } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { readRgbPng } from './png.mjs';
+import { launchBrowser, run, startStudio, temporaryFolder, verdanta } from './studio_process.mjs';
+
+const TIMEOUT = 60000;
+
+// The canvas's pixels as RGB, once a full-size image newer than `after` shows.
+async function refinedPixels(page, after = 0) {
+  await page.waitForFunction((seen) => {
+    const canvas = document.getElementById('preview');
+    return canvas.dataset.refined === 'true' && Number(canvas.dataset.sequence) > seen;
+  }, after, { timeout: TIMEOUT });
+  return page.evaluate(() => {
+    const canvas = document.getElementById('preview');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const rgb = [];
+    for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+    return { width: canvas.width, height: canvas.height, rgb, sequence: Number(canvas.dataset.sequence) };
+  });
+}
+
+// The pixels once the preview has settled: refined, and no newer image for a while.
+async function settledPixels(page) {
+  for (;;) {
+    const shown = await refinedPixels(page);
+    await page.waitForTimeout(1500);
+    const now = await page.evaluate(() => document.getElementById('preview').dataset);
+    if (Number(now.sequence) === shown.sequence) return shown;
+  }
+}
+
+async function setField(page, name, value) {
+  const field = page.locator(`input[name="${name}"]`);
+  await field.fill(String(value));
+  await field.press('Enter');
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function get(port, host) {
+  return new Promise((resolveGet, reject) => {
+    const call = request({ host: '127.0.0.1', port, path: '/api/state', headers: { Host: host } }, (response) => {
+      response.resume();
+      response.on('end', () => resolveGet(response.statusCode));
+    });
+    call.on('error', reject);
+    call.end();
+  });
+}
+
+describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
+  const folder = temporaryFolder();
+  const saved = join(folder.path, 'saved.json');
+  let studio;
+  let browser;
+  let page;
+  const problems = [];
+
+  before(async () => {
+    studio = await startStudio(['-o', saved]);
+    browser = await launchBrowser();
+    page = await browser.context.newPage();
+    page.on('pageerror', (error) => problems.push(error.message));
+    await page.goto(studio.url);
+  });
+
+  after(async () => {
+    await browser?.close();
+    const ended = await studio?.stop();
+    folder.remove();
+    assert.deepEqual(ended, { code: 0, signal: null }, 'Ctrl-C ends the studio cleanly');
+  });
+
+  test('shows the panel the module answers for the colour shader', async () => {
+    await page.waitForSelector('.group summary');
+    const groups = await page.locator('.group summary').allTextContents();
+    assert.deepEqual(groups, ['Terrain', 'Atmosphere', 'Clouds', 'Ice', 'Channels']);
+    assert.equal(await page.locator('.gradient[data-name="VERDANTA_TERRAIN_GRADIENT"]').count(), 1);
+    assert.equal(await page.locator('.spline').count(), 0, 'the height spline is hidden here');
+    const scale = page.locator('input[name="VERDANTA_TERRAIN_SCALE"]');
+    assert.equal(await scale.inputValue(), '0.50');
+    assert.equal(await scale.getAttribute('max'), '100');
+  });
+
+  test('a new seed changes the preview, quickly', async () => {
+    let before = await refinedPixels(page);
+    const coarse = [];
+    const refined = [];
+    for (const seed of [7, 8, 9, 10, 11]) {
+      await page.evaluate(() => { window.studioTimings.coarse.length = 0; window.studioTimings.refined.length = 0; });
+      await setField(page, 'VERDANTA_SEED', seed);
+      const now = await refinedPixels(page, before.sequence);
+      assert.notDeepEqual(now.rgb, before.rgb, `seed ${seed} shows another planet`);
+      const timings = await page.evaluate(() => window.studioTimings);
+      coarse.push(timings.coarse[0]);
+      refined.push(timings.refined[0]);
+      before = now;
+    }
+    // Measured, not asserted: this machine's load varies.
+    console.log(`edit to coarse preview: median ${median(coarse).toFixed(0)} ms, max ${Math.max(...coarse).toFixed(0)} ms`);
+    console.log(`edit to refined 640x480: median ${median(refined).toFixed(0)} ms, max ${Math.max(...refined).toFixed(0)} ms`);
+    await page.getByRole('button', { name: 'New seed' }).click();
+    const picked = await refinedPixels(page, before.sequence);
+    assert.notDeepEqual(picked.rgb, before.rgb);
+  });
+
+  test('Copy to Bump adds the copy, whose panel shows the spline in place of the colour', async () => {
+    await page.getByRole('button', { name: 'Copy to Bump Channel' }).click();
+    await page.locator('#nodes button[data-node="bump"]').click();
+    await page.waitForSelector('.spline[data-name="VERDANTA_HEIGHT_SPLINE"] svg');
+    assert.equal(await page.locator('.gradient').count(), 0);
+    assert.equal(await page.locator('input[name="VERDANTA_CHILD_COLOR"]').count(), 0);
+    assert.equal(await page.locator('.row.disabled button[name="VERDANTA_COPY_TO_BUMP"]').count(), 1);
+    await page.locator('#nodes button[data-node="color"]').click();
+    await page.waitForSelector('.gradient');
+  });
+
+  test('a malformed value shows the reason, and the studio goes on serving', async () => {
+    await setField(page, 'VERDANTA_SEED', '1.5');
+    await page.waitForSelector('#toast:not([hidden])');
+    assert.match(await page.locator('#toast').textContent(), /Seed: expected an integer/);
+    await page.waitForFunction(() => document.querySelector('input[name="VERDANTA_SEED"]').value !== '1.5');
+    await setField(page, 'VERDANTA_TERRAIN_SCALE', 0.75);
+    await page.waitForFunction(() => document.querySelector('#undo').disabled === false);
+    const state = await page.evaluate(() => fetch('/api/state').then((r) => r.json()));
+    const scale = state.nodes[0].groups[0].parameters.find((p) => p.name === 'VERDANTA_TERRAIN_SCALE');
+    assert.equal(scale.value, 0.75);
+  });
+
+  test('undo and redo step back and forth', async () => {
+    await page.locator('#undo').click();
+    await page.waitForFunction(() => document.querySelector('input[name="VERDANTA_TERRAIN_SCALE"]').value === '0.50');
+    await page.locator('#redo').click();
+    await page.waitForFunction(() => document.querySelector('input[name="VERDANTA_TERRAIN_SCALE"]').value === '0.75');
+  });
+
+  test('a saved scene renders with verdanta render to the image the preview shows', async () => {
+    const before = await settledPixels(page);
+    const box = await page.locator('#preview').boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 80, box.y + box.height / 2 + 30, { steps: 5 });
+    await page.mouse.up();
+    const shown = await settledPixels(page);
+    await page.locator('#save').click();
+    await page.waitForSelector('#toast.info:not([hidden])');
+    assert.notDeepEqual(shown.rgb, before.rgb, 'dragging turned the planet');
+    const image = join(folder.path, 'render.png');
+    await run(verdanta, ['render', saved, '--width', String(shown.width), '--height', String(shown.height), '-o', image]);
+    const rendered = readRgbPng(image);
+    assert.equal(rendered.width, shown.width);
+    assert.equal(rendered.height, shown.height);
+    assert.ok(Buffer.from(rendered.rgb).equals(Buffer.from(shown.rgb)), 'the same pixels');
+  });
+
+  test('refuses a request whose Host is not the studio\'s own', async () => {
+    assert.equal(await get(studio.port, `evil.example:${studio.port}`), 403);
+    assert.equal(await get(studio.port, `127.0.0.1:${studio.port}`), 200);
+    const status = await page.evaluate(() => fetch('/api/state').then((r) => r.status));
+    assert.equal(status, 200);
+    assert.deepEqual(problems, [], 'no script errors on the page');
+  });
+});
