@@ -14,16 +14,16 @@ async function refinedPixels(page, after = 0) {
     const canvas = document.getElementById('preview');
     return canvas.dataset.refined === 'true' && Number(canvas.dataset.sequence) > seen;
   }, after, { timeout: TIMEOUT });
-  return page.evaluate(() => {
+  const shown = await page.evaluate(() => {
     const canvas = document.getElementById('preview');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const rgb = [];
-    for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
-    return { width: canvas.width, height: canvas.height, rgb, sequence: Number(canvas.dataset.sequence) };
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    return { width: canvas.width, height: canvas.height, rgb: btoa(text), sequence: Number(canvas.dataset.sequence) };
   });
+  return { ...shown, rgb: Buffer.from(shown.rgb, 'base64') };
 }
 
-// The pixels once the preview has settled: refined, and no newer image for a while.
 async function settledPixels(page) {
   for (;;) {
     const shown = await refinedPixels(page);
@@ -128,10 +128,11 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     assert.match(await page.locator('#toast').textContent(), /Seed: expected an integer/);
     await page.waitForFunction(() => document.querySelector('input[name="VERDANTA_SEED"]').value !== '1.5');
     await setField(page, 'VERDANTA_TERRAIN_SCALE', 0.75);
-    await page.waitForFunction(() => document.querySelector('#undo').disabled === false);
-    const state = await page.evaluate(() => fetch('/api/state').then((r) => r.json()));
-    const scale = state.nodes[0].groups[0].parameters.find((p) => p.name === 'VERDANTA_TERRAIN_SCALE');
-    assert.equal(scale.value, 0.75);
+    await page.waitForFunction(async () => {
+      const state = await fetch('/api/state').then((r) => r.json());
+      const scale = state.nodes[0].groups[0].parameters.find((p) => p.name === 'VERDANTA_TERRAIN_SCALE');
+      return scale.value === 0.75;
+    }, null, { timeout: TIMEOUT });
   });
 
   test('undo and redo step back and forth', async () => {
@@ -157,7 +158,7 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     const rendered = readRgbPng(image);
     assert.equal(rendered.width, shown.width);
     assert.equal(rendered.height, shown.height);
-    assert.ok(Buffer.from(rendered.rgb).equals(Buffer.from(shown.rgb)), 'the same pixels');
+    assert.ok(Buffer.from(rendered.rgb).equals(shown.rgb), 'the same pixels');
   });
 
   test('refuses a request whose Host is not the studio\'s own', async () => {

@@ -51,6 +51,7 @@ export class Panel {
       }
       return;
     }
+    if (node.key !== this.nodeKey) this.container.scrollTop = 0;
     this.nodeKey = node.key;
     this.layout = layout;
     this.build(node);
