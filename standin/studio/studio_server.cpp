@@ -178,6 +178,14 @@ httplib::Server::HandlerResponse StudioServer::Parts::Guard(const Request& reque
     response.set_content("This studio answers only requests addressed to itself.\n", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   }
+  // Another site's page may not even start work here (a bake, an image wait) by loading an
+  // address of the studio as an image or a script.
+  const std::string site = request.get_header_value("Sec-Fetch-Site");
+  if (request.path.rfind("/api/", 0) == 0 && !site.empty() && site != "same-origin" &&
+      site != "none") {
+    SendJson(response, {{"error", "the studio's interface serves only its own page"}}, 403);
+    return httplib::Server::HandlerResponse::Handled;
+  }
   if (request.method == "GET" || request.method == "HEAD") {
     return httplib::Server::HandlerResponse::Unhandled;
   }

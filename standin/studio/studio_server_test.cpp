@@ -165,6 +165,10 @@ TEST_F(StudioServerTest, RefusesRequestsNotAddressedToItOrFromAnotherPage) {
   EXPECT_EQ(Client().Get("/api/state", {{"Host", "evil.example:" + std::to_string(port)}})->status,
             403);
   EXPECT_EQ(Client().Get("/", {{"Host", "evil.example"}})->status, 403);
+  EXPECT_EQ(
+      Client().Get("/api/bake?map=colour&width=32", {{"Sec-Fetch-Site", "cross-site"}})->status,
+      403);
+  EXPECT_EQ(Client().Get("/api/state", {{"Sec-Fetch-Site", "same-origin"}})->status, 200);
   const std::string edit = R"({"node": "color", "parameter": "VERDANTA_SEED", "value": 7})";
   EXPECT_EQ(Post("/api/edit", edit, {{"Origin", "http://evil.example"}})->status, 403);
   EXPECT_EQ(Post("/api/edit", edit, {{"Origin", "null"}})->status, 403);

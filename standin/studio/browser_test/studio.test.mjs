@@ -68,6 +68,10 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     browser = await launchBrowser();
     page = await browser.context.newPage();
     page.on('pageerror', (error) => problems.push(error.message));
+    // The refused value's answer (400) is expected; any other error is a problem.
+    page.on('console', (message) => {
+      if (message.type() === 'error' && !message.text().includes('status of 400')) problems.push(message.text());
+    });
     await page.goto(studio.url);
   });
 
