@@ -1,6 +1,7 @@
 #include "studio_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -315,6 +316,12 @@ void StudioServer::Parts::AddPageRoutes() {
 
 void StudioServer::Parts::AddRoutes() {
   http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  // The library's default shares the port with any later server (SO_REUSEPORT), which would
+  // take a share of the page's requests; only a quick restart is wanted.
+  http.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_payload_max_length(kMaxBodyBytes);
   http.set_keep_alive_timeout(5);
   http.set_pre_routing_handler(

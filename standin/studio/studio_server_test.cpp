@@ -179,6 +179,12 @@ TEST_F(StudioServerTest, RefusesRequestsNotAddressedToItOrFromAnotherPage) {
   EXPECT_EQ(ColourParameter("VERDANTA_SEED")["value"], 7);
 }
 
+TEST_F(StudioServerTest, ASecondStudioCannotTakeThePort) {
+  StudioSession other(NewPlanetScene(), {});
+  StudioServer second(other, ReadPageFiles(VERDANTA_STUDIO_PAGE));
+  EXPECT_THROW(second.Bind("127.0.0.1", port), std::runtime_error);
+}
+
 TEST_F(StudioServerTest, ServesThePageFilesAndNothingElse) {
   httplib::Result index = Client().Get("/");
   ASSERT_EQ(index->status, 200);
