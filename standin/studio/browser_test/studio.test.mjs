@@ -39,6 +39,23 @@ async function setField(page, name, value) {
   await field.press('Enter');
 }
 
+async function colourValue(page, name, node = 'color') {
+  return page.evaluate(async ([key, wanted]) => {
+    const state = await fetch('/api/state').then((r) => r.json());
+    const parameters = state.nodes.find((n) => n.key === key).groups.flatMap((g) => g.parameters);
+    return parameters.find((p) => p.name === wanted).value;
+  }, [node, name]);
+}
+
+async function waitForValue(page, name, check, node = 'color') {
+  for (let i = 0; i < 200; i += 1) {
+    const value = await colourValue(page, name, node);
+    if (check(value)) return value;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`${name} never took the expected value`);
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -126,6 +143,42 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     await page.waitForSelector('.gradient');
   });
 
+  test('the colour, gradient and spline editors edit their values', async () => {
+    await page.locator('input[name="VERDANTA_CHILD_COLOR"]').fill('#ff0000');
+    await waitForValue(page, 'VERDANTA_CHILD_COLOR', (rgb) => rgb[0] === 1 && rgb[1] === 0 && rgb[2] === 0);
+
+    const bar = await page.locator('.gradient-bar').boundingBox();
+    await page.mouse.click(bar.x + bar.width * 0.2, bar.y + bar.height / 2);
+    const added = await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => g.knots.length === 7);
+    assert.ok(Math.abs(added.knots[6].position - 0.2) < 0.01, 'the knot lies where the bar was clicked');
+    const knot = await page.locator('.knot.selected').boundingBox();
+    await page.mouse.move(knot.x + knot.width / 2, knot.y + knot.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(bar.x + bar.width * 0.3, knot.y + knot.height / 2, { steps: 4 });
+    await page.mouse.up();
+    await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => Math.abs(g.knots[6].position - 0.3) < 0.01);
+    await page.getByRole('button', { name: 'Remove knot' }).click();
+    await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => g.knots.length === 6);
+
+    await page.locator('#nodes button[data-node="bump"]').click();
+    const svg = await page.locator('.spline svg').boundingBox();
+    const first = await page.locator('.spline .knot-point').first().boundingBox();
+    await page.mouse.move(first.x + first.width / 2, first.y + first.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(first.x + first.width / 2, first.y - svg.height * 0.25, { steps: 4 });
+    await page.mouse.up();
+    const lifted = await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].position[1] > 0.15, 'bump');
+    assert.equal(lifted.knots.length, 2);
+    const handle = await page.locator('.spline .tangent-point').first().boundingBox();
+    await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(handle.x + handle.width / 2, handle.y - svg.height * 0.2, { steps: 4 });
+    await page.mouse.up();
+    await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].rightTangent[1] > 0.1, 'bump');
+    await page.locator('#nodes button[data-node="color"]').click();
+    await page.waitForSelector('.gradient');
+  });
+
   test('a malformed value shows the reason, and the studio goes on serving', async () => {
     await setField(page, 'VERDANTA_SEED', '1.5');
     await page.waitForSelector('#toast:not([hidden])');
@@ -163,6 +216,18 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     assert.equal(rendered.width, shown.width);
     assert.equal(rendered.height, shown.height);
     assert.ok(Buffer.from(rendered.rgb).equals(shown.rgb), 'the same pixels');
+  });
+
+  test('downloads the preview image and a baked map', async () => {
+    await page.locator('#downloads summary').click();
+    const [image] = await Promise.all([page.waitForEvent('download'), page.locator('#download-image').click()]);
+    assert.equal(image.suggestedFilename(), 'planet.png');
+    await page.locator('#downloads summary').click();
+    await page.locator('#bake-width').selectOption('512');
+    const [map] = await Promise.all([page.waitForEvent('download', { timeout: TIMEOUT }), page.locator('#bake-colour').click()]);
+    assert.equal(map.suggestedFilename(), 'planet-colour-512x256.png');
+    const png = readRgbPng(await map.path());
+    assert.deepEqual([png.width, png.height], [512, 256]);
   });
 
   test('refuses a request whose Host is not the studio\'s own', async () => {

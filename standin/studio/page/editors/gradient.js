@@ -95,11 +95,13 @@ export function gradientEditor(parameter, context) {
     drawTools();
   };
 
+  // The knots are not drawn anew while one is dragged: the dragged element must stay.
   const startDrag = (event, index) => {
     event.preventDefault();
     selected = index;
     dragging = true;
-    draw();
+    [...knotRow.children].forEach((handle, i) => handle.classList.toggle('selected', i === index));
+    drawTools();
     const stroke = newStroke();
     const rect = knotRow.getBoundingClientRect();
     const target = event.currentTarget;
