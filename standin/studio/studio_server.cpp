@@ -24,12 +24,13 @@ namespace {
 using Request = httplib::Request;
 using Response = httplib::Response;
 
-constexpr size_t kThreads = 16;  // a browser keeps several connections open per tab
+constexpr size_t kThreads = 32;  // a browser keeps several connections open per tab
 constexpr auto kImageWait = std::chrono::seconds(20);
 constexpr int kMinViewSide = 16;
 constexpr int kMaxViewSide = 2048;
 constexpr int kMinBakeWidth = 16;
 constexpr int kMaxBakeWidth = 8192;
+constexpr int kMaxBodyDepth = 32;  // a gradient knot's colour lies 5 deep
 
 const char* const kPageSecurity =
     "default-src 'self'; img-src 'self' blob: data:; frame-ancestors 'none'";
@@ -47,7 +48,36 @@ std::string ViewName(ChannelView view) {
 
 // ---------------------------------------------------------------- request bodies
 
+// How deeply arrays and objects nest in JSON text: copying or walking a parsed value recurses
+// that deep, so a body of nothing but brackets would overflow the stack.
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 nlohmann::json Body(const Request& request) {
+  if (NestingDepth(request.body) > kMaxBodyDepth) {
+    throw RequestError("the request nests deeper than " + std::to_string(kMaxBodyDepth) +
+                       " levels");
+  }
   const nlohmann::json body = ParseJsonText(request.body, "the request");
   if (!body.is_object()) throw RequestError("the request must be a JSON object");
   return body;

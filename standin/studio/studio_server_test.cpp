@@ -151,7 +151,9 @@ TEST_F(StudioServerTest, RefusesBadValuesWithAMessageAndGoesOnServing) {
            edit("VERDANTA_TERRAIN_GRADIENT", json{{"mode", 0}}),
            edit("VERDANTA_HEIGHT_SPLINE", json{{"knots", json::array()}}),
            edit("VERDANTA_COPY_TO_BUMP", true), edit("VERDANTA_NO_SUCH_THING", 1),
-           R"({"node": "displacement", "parameter": "VERDANTA_SEED", "value": 7})"}) {
+           R"({"node": "displacement", "parameter": "VERDANTA_SEED", "value": 7})",
+           R"({"node": "color", "parameter": "VERDANTA_TERRAIN_GRADIENT", "value": )" +
+               std::string(100000, '[') + std::string(100000, ']') + "}"}) {
     httplib::Result result = Post("/api/edit", body);
     ASSERT_TRUE(result) << body;
     EXPECT_EQ(result->status, 400) << body;
