@@ -124,9 +124,21 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
       refined.push(timings.refined[0]);
       before = now;
     }
+    // Edits while the full-size render of the one before still runs: each stops it.
+    const stopping = [];
+    for (const seed of [20, 21, 22, 23, 24]) {
+      await page.evaluate(() => { window.studioTimings.coarse.length = 0; });
+      await setField(page, 'VERDANTA_SEED', seed);
+      await page.waitForFunction(() => window.studioTimings.coarse.length > 0, null, { timeout: TIMEOUT });
+      stopping.push(await page.evaluate(() => window.studioTimings.coarse[0]));
+    }
+    before = await refinedPixels(page, before.sequence);
     // Measured, not asserted: this machine's load varies.
-    console.log(`edit to coarse preview: median ${median(coarse).toFixed(0)} ms, max ${Math.max(...coarse).toFixed(0)} ms`);
-    console.log(`edit to refined 640x480: median ${median(refined).toFixed(0)} ms, max ${Math.max(...refined).toFixed(0)} ms`);
+    const report = (what, values) =>
+      console.log(`${what}: median ${median(values).toFixed(0)} ms, max ${Math.max(...values).toFixed(0)} ms`);
+    report('edit to coarse preview', coarse);
+    report('edit to coarse preview, stopping a render under way', stopping);
+    report('edit to refined 640x480', refined);
     await page.getByRole('button', { name: 'New seed' }).click();
     const picked = await refinedPixels(page, before.sequence);
     assert.notDeepEqual(picked.rgb, before.rgb);
