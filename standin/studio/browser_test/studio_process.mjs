@@ -3,10 +3,11 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-export const repository = resolve(import.meta.dirname, '../../..');
+export const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const verdanta = join(repository, 'build/default/standin/verdanta');
 
 export function temporaryFolder() {
