@@ -56,6 +56,16 @@ async function waitForValue(page, name, check, node = 'color') {
   throw new Error(`${name} never took the expected value`);
 }
 
+// Where an element is; the editors draw their parts anew as answers come, so ask again
+// when the element was just replaced.
+async function box(locator) {
+  for (let i = 0; i < 100; i += 1) {
+    const found = await locator.boundingBox();
+    if (found) return found;
+  }
+  throw new Error('the element never settled');
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -159,34 +169,35 @@ describe('verdanta studio in Chromium', { timeout: 5 * TIMEOUT }, () => {
     await page.locator('input[name="VERDANTA_CHILD_COLOR"]').fill('#ff0000');
     await waitForValue(page, 'VERDANTA_CHILD_COLOR', (rgb) => rgb[0] === 1 && rgb[1] === 0 && rgb[2] === 0);
 
-    const bar = await page.locator('.gradient-bar').boundingBox();
+    const bar = await box(page.locator('.gradient-bar'));
     await page.mouse.click(bar.x + bar.width * 0.2, bar.y + bar.height / 2);
     const added = await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => g.knots.length === 7);
     assert.ok(Math.abs(added.knots[6].position - 0.2) < 0.01, 'the knot lies where the bar was clicked');
-    const knot = await page.locator('.knot.selected').boundingBox();
+    const knot = await box(page.locator('.knot.selected'));
     await page.mouse.move(knot.x + knot.width / 2, knot.y + knot.height / 2);
     await page.mouse.down();
     await page.mouse.move(bar.x + bar.width * 0.3, knot.y + knot.height / 2, { steps: 4 });
     await page.mouse.up();
-    await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => Math.abs(g.knots[6].position - 0.3) < 0.01);
+    await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => Math.abs(g.knots[6].position - 0.3) < 0.005);
     await page.getByRole('button', { name: 'Remove knot' }).click();
     await waitForValue(page, 'VERDANTA_TERRAIN_GRADIENT', (g) => g.knots.length === 6);
 
     await page.locator('#nodes button[data-node="bump"]').click();
-    const svg = await page.locator('.spline svg').boundingBox();
-    const first = await page.locator('.spline .knot-point').first().boundingBox();
+    const svg = await box(page.locator('.spline svg'));
+    const first = await box(page.locator('.spline .knot-point').first());
     await page.mouse.move(first.x + first.width / 2, first.y + first.height / 2);
     await page.mouse.down();
     await page.mouse.move(first.x + first.width / 2, first.y - svg.height * 0.25, { steps: 4 });
     await page.mouse.up();
-    const lifted = await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].position[1] > 0.15, 'bump');
+    // A quarter of the editor's height is 0.3 of the curve's.
+    const lifted = await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].position[1] > 0.28, 'bump');
     assert.equal(lifted.knots.length, 2);
-    const handle = await page.locator('.spline .tangent-point').first().boundingBox();
+    const handle = await box(page.locator('.spline .tangent-point').first());
     await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
     await page.mouse.down();
     await page.mouse.move(handle.x + handle.width / 2, handle.y - svg.height * 0.2, { steps: 4 });
     await page.mouse.up();
-    await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].rightTangent[1] > 0.1, 'bump');
+    await waitForValue(page, 'VERDANTA_HEIGHT_SPLINE', (c) => c.knots[0].rightTangent[1] > 0.22, 'bump');
     await page.locator('#nodes button[data-node="color"]').click();
     await page.waitForSelector('.gradient');
   });

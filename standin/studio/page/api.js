@@ -41,7 +41,8 @@ export class EditSender {
     }
     this.busy.set(key, true);
     post('/api/edit', request)
-      .then((state) => this.onState(state, request))
+      // A newer value on its way makes this answer stale: showing it would jump back.
+      .then((state) => { if (!this.waiting.has(key)) this.onState(state, request); })
       .catch((error) => this.onError(error, request))
       .finally(() => {
         this.busy.set(key, false);

@@ -67,7 +67,10 @@ function showState() {
   showView();
 }
 
+// Answers may arrive out of order (an edit's, another tab's check): an older scene never
+// replaces a newer one.
 function applyState(next) {
+  if (state && next.generation < state.generation) return;
   state = next;
   showState();
 }
@@ -102,7 +105,7 @@ const preview = new Preview($('preview'), $('preview-note'), $('render-status'),
       if (image.refined) timing.editAt = null;
     }
     // Another tab may have changed the scene.
-    if (image.refined) getState().then((next) => { if (next.generation !== state?.generation) applyState(next); }, () => {});
+    if (image.refined) getState().then((next) => { if (next.generation > state?.generation) applyState(next); }, () => {});
   },
   turned: applyState,
   error: failed,
