@@ -138,6 +138,7 @@ struct StudioServer::Parts {
         page(std::move(pageFiles)),
         preview(
             gate, [this] { return session.Preview(); }, threads) {
+    const RenderGate::EditLock lock = gate.StopRenderAndLock();
     Remember();
   }
 
