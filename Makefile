@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build test test-default test-asan test-tsan planet bench format clean
+.PHONY: all setup build test test-default test-asan test-tsan test-browser studio planet bench format clean
 .PHONY: build-windows build-macos test-windows check-modules dist
 
 all: build
@@ -14,10 +14,14 @@ build: setup
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-test: test-default test-asan test-tsan test-windows check-modules
+test: test-default test-browser test-asan test-tsan test-windows check-modules
 
 test-default: build
 	ctest --preset default -j $(JOBS)
+
+# The studio's page in Debian's Chromium, headless, driven by playwright-core (package-lock.json).
+test-browser: build
+	node --test standin/studio/browser_test/
 
 test-asan: setup
 	cmake --preset asan >/dev/null
@@ -26,7 +30,7 @@ test-asan: setup
 
 # ThreadSanitizer runs only the tests labelled concurrency, so it builds only their programs.
 TSAN_TARGETS := standin_services_concurrency_test standin_scene_test \
-	standin_render_concurrency_test standin_scene_render_concurrency_test
+	standin_render_concurrency_test standin_scene_render_concurrency_test standin_studio_test
 
 test-tsan: setup
 	cmake --preset tsan >/dev/null
@@ -72,6 +76,9 @@ dist: check-modules
 
 planet: build
 	build/default/standin/verdanta render -o planet.png
+
+studio: build
+	build/default/standin/verdanta studio
 
 bench: build
 	build/default/bench/verdanta_bench

@@ -1,0 +1,17 @@
+// Bakes of the studio's scene for the page to download, as `verdanta bake` writes them: the
+// colour map as 8-bit sRGB PNG, the bump channel's heights as 16-bit grey PNG over 0 to 2.
+#pragma once
+
+#include <string>
+
+#include "studio_session.h"
+
+namespace standin {
+
+enum class BakedMap { kColour, kHeight };
+
+// The PNG file's bytes. The scene must not be rendered meanwhile (hold the render gate).
+// Throws RequestError when the map's channel holds no shader.
+std::string BakePng(const PreviewScene& scene, BakedMap map, int width, int height);
+
+}  // namespace standin
