@@ -10,10 +10,10 @@
 #include "bake.h"
 #include "command_registry.h"
 #include "host.h"
+#include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
 #include "plugin_folder.h"
-#include "png_io.h"
 #include "prepared_shaders.h"
 #include "progress_line.h"
 #include "scene_input.h"
@@ -106,10 +106,10 @@ void RunBake(const BakeOptions& options) {
                              progress.Reporter());
     }
   }
-  if (colour) WriteColourPng(options.colourMap, colourMap);
+  if (colour) WriteColourImage(options.colourMap, colourMap);
   if (height) {
-    WriteHeightPng(options.heightMap, heightMap, options.heightRange);
-    WarnOfClampedHeights(heightMap, options.heightRange);
+    WriteHeightImage(options.heightMap, heightMap, options.heightRange);
+    if (!IsPfmPath(options.heightMap)) WarnOfClampedHeights(heightMap, options.heightRange);
   }
 }
 
@@ -168,6 +168,8 @@ void AddBakeCommand(CLI::App& app) {
       "and encoded as sRGB. The height map holds the grey height that the --height-channel's "
       "shader answers in that channel; heights from 0 to 2 (or --height-range LOW:HIGH) map "
       "linearly onto 0..65535, and a warning tells how many were clamped.\n"
+      "A map file whose name ends in .pfm is a float map instead: linear colour unclamped, "
+      "heights as they are.\n"
       "Without SCENE the default planet is baked, set up as `verdanta render --help` tells; "
       "--set and --preset edit it the same way.\n"
       "Bad arguments, scenes or presets exit non-zero with a one-line reason; each map is "

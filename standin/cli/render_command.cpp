@@ -6,10 +6,10 @@
 
 #include "command_registry.h"
 #include "host.h"
+#include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
 #include "plugin_folder.h"
-#include "png_io.h"
 #include "prepared_shaders.h"
 #include "progress_line.h"
 #include "renderer.h"
@@ -85,14 +85,18 @@ void RunRender(const RenderOptions& options) {
     ProgressLine progress(Task(options));
     image = Render(view, settings, progress.Reporter());
   }
-  WriteColourPng(options.output, image);
+  WriteColourImage(options.output, image);
 }
 
 void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* command = app.add_subcommand("render", "Render a lit planet as a PNG image");
   AddSceneInputOptions(*command, options->scene);
-  command->add_option("-o,--output", options->output, "PNG file to write")->capture_default_str();
+  command
+      ->add_option("-o,--output", options->output,
+                   "Image file to write: PNG, or a float map of the linear colour when it ends "
+                   "in .pfm")
+      ->capture_default_str();
   command->add_option("--width", options->width, "Image width in pixels")
       ->check(CLI::Range(1, kMaxImageSide))
       ->capture_default_str();
