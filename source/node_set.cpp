@@ -39,10 +39,10 @@ void NodeSet::Place(const HostNode* node) {
 bool NodeSet::Grow() {
   if (capacity_ > SIZE_MAX / 2 / sizeof(const HostNode*)) return false;
   const size_t grownCapacity = 2 * capacity_;
+  // The host clears what it hands out: every slot starts empty.
   auto** grown =
       static_cast<const HostNode**>(host::MemoryAlloc(grownCapacity * sizeof(const HostNode*)));
   if (grown == nullptr) return false;
-  for (size_t i = 0; i < grownCapacity; ++i) grown[i] = nullptr;
   const HostNode** old = slots_;
   const size_t oldCapacity = capacity_;
   slots_ = grown;

@@ -12,6 +12,7 @@
 #include "descriptions.h"
 #include "editing_test_support.h"
 #include "handles.h"
+#include "host_memory.h"
 
 namespace standin {
 namespace {
