@@ -19,6 +19,12 @@ namespace standin {
 namespace {
 
 const char kWholeFile[] = "/";
+#if defined(_WIN32)
+// Windows opens files as text unless told otherwise, and passes no descriptor on to programs.
+const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+#else
+const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+#endif
 std::atomic<unsigned> temporaryCount{0};
 
 std::string SystemError() {
@@ -31,7 +37,7 @@ class TemporaryFile {
   explicit TemporaryFile(const std::string& target) : target_(target) {
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
       path_ = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(temporaryCount++);
-      const int descriptor = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int descriptor = open(path_.c_str(), kTemporaryFlags, 0666);
       if (descriptor < 0 && errno == EEXIST) continue;
       if (descriptor < 0) break;
       file_ = fdopen(descriptor, "wb");
