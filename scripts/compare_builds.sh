@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# One planet on every build: renders and bakes a fixed set of scenes as float maps (PFM) with
+# each build named, in both module flavours, and requires every build to write the same bytes
+# as the first one.
+#   compare_builds.sh WORK_FOLDER BUILD...   (BUILD: default, windows or linux-arm64)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+scenes=$root/scripts/identity_scenes
+work=$1
+shift
+
+# The command that runs BUILD's verdanta.
+Runner() {
+  case $1 in
+    windows) echo "$root/scripts/wine_run.sh $root/build/windows/wine-prefix" \
+      "$root/build/windows/standin/verdanta.exe" ;;
+    linux-arm64) echo "$root/scripts/qemu_run.sh $root/build/linux-arm64/standin/verdanta" ;;
+    *) echo "$root/build/$1/standin/verdanta" ;;
+  esac
+}
+
+# Each scene: a name, then the command's arguments; OUT stands for the folder of the results.
+Scenes() {
+  local size=(--width 64 --height 48)
+  echo "default render ${size[*]} -o OUT/default.pfm"
+  echo "every-parameter render ${size[*]} --preset $scenes/every_parameter.json" \
+    "-o OUT/every-parameter.pfm"
+  echo "moved-sphere render $scenes/moved_sphere.json ${size[*]} -o OUT/moved-sphere.pfm"
+  echo "bump-channel render ${size[*]} --channel bump -o OUT/bump-channel.pfm"
+  echo "displacement-channel render ${size[*]} --channel displacement" \
+    "-o OUT/displacement-channel.pfm"
+  echo "displaced render ${size[*]} --displacement --preset $scenes/every_parameter.json" \
+    "-o OUT/displaced.pfm"
+  echo "bake bake --width 64 --height 32 --preset $scenes/every_parameter.json" \
+    "--colour-map OUT/bake-colour.pfm --height-map OUT/bake-height.pfm"
+}
+
+rm -rf "$work"
+failures=0
+for build in "$@"; do
+  for flavour in windows macos; do
+    out=$work/$build/$flavour
+    mkdir -p "$out"
+    while read -r name arguments; do
+      # shellcheck disable=SC2086 # the runner and the arguments are word lists
+      if ! $(Runner "$build") ${arguments//OUT/$out} --threads 2 \
+        --plugins "$root/build/$build/flavours/$flavour" >"$out/$name.log" 2>&1; then
+        echo "compare_builds: $build ($flavour flavour) failed on $name:" >&2
+        cat "$out/$name.log" >&2
+        failures=$((failures + 1))
+      fi
+    done < <(Scenes)
+  done
+done
+
+first=$1
+for build in "${@:2}"; do
+  for flavour in windows macos; do
+    for image in "$work/$first/$flavour"/*.pfm; do
+      other=$work/$build/$flavour/${image##*/}
+      if [ ! -f "$other" ]; then
+        echo "compare_builds: $build ($flavour flavour) wrote no ${image##*/}" >&2
+        failures=$((failures + 1))
+      elif ! cmp -s "$image" "$other"; then
+        bytes=$(cmp -l "$image" "$other" | wc -l || true)
+        echo "compare_builds: ${image##*/} ($flavour flavour): $build differs from $first" \
+          "in $bytes bytes" >&2
+        failures=$((failures + 1))
+      fi
+    done
+  done
+done
+
+images=$(find "$work/$first" -name '*.pfm' | wc -l)
+if [ "$failures" -gt 0 ]; then
+  echo "compare_builds: $failures differences or failures" >&2
+  exit 1
+fi
+echo "compare_builds: $images float maps, bit for bit the same on ${*}"
