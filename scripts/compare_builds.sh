@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One planet on every build: renders and bakes a fixed set of scenes as float maps (PFM) with
 # each build named, in both module flavours, and requires every build to write the same bytes
-# as the first one.
+# as the first one, and the same checksums of the exact 64-bit values (a float map rounds away
+# differences in their last places).
 #   compare_builds.sh WORK_FOLDER BUILD...   (BUILD: default, windows or linux-arm64)
 set -euo pipefail
 
@@ -44,8 +45,9 @@ for build in "$@"; do
     mkdir -p "$out"
     while read -r name arguments; do
       # shellcheck disable=SC2086 # the runner and the arguments are word lists
-      if ! $(Runner "$build") ${arguments//OUT/$out} --threads 2 \
-        --plugins "$root/build/$build/flavours/$flavour" >"$out/$name.log" 2>&1; then
+      if ! $(Runner "$build") ${arguments//OUT/$out} --threads 2 --checksum \
+        --plugins "$root/build/$build/flavours/$flavour" >"$out/$name.checksum" \
+        2>"$out/$name.log"; then
         echo "compare_builds: $build ($flavour flavour) failed on $name:" >&2
         cat "$out/$name.log" >&2
         failures=$((failures + 1))
@@ -57,7 +59,7 @@ done
 first=$1
 for build in "${@:2}"; do
   for flavour in windows macos; do
-    for image in "$work/$first/$flavour"/*.pfm; do
+    for image in "$work/$first/$flavour"/*.pfm "$work/$first/$flavour"/*.checksum; do
       other=$work/$build/$flavour/${image##*/}
       if [ ! -f "$other" ]; then
         echo "compare_builds: $build ($flavour flavour) wrote no ${image##*/}" >&2
@@ -66,6 +68,7 @@ for build in "${@:2}"; do
         bytes=$(cmp -l "$image" "$other" | wc -l || true)
         echo "compare_builds: ${image##*/} ($flavour flavour): $build differs from $first" \
           "in $bytes bytes" >&2
+        if [[ $image == *.checksum ]]; then diff "$image" "$other" >&2 || true; fi
         failures=$((failures + 1))
       fi
     done
@@ -73,8 +76,10 @@ for build in "${@:2}"; do
 done
 
 images=$(find "$work/$first" -name '*.pfm' | wc -l)
+checksums=$(cat "$work/$first"/*/*.checksum | wc -l)
 if [ "$failures" -gt 0 ]; then
   echo "compare_builds: $failures differences or failures" >&2
   exit 1
 fi
-echo "compare_builds: $images float maps, bit for bit the same on ${*}"
+echo "compare_builds: $images float maps and $checksums checksums of exact values," \
+  "bit for bit the same on ${*}"

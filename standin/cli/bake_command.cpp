@@ -10,6 +10,7 @@
 #include "bake.h"
 #include "command_registry.h"
 #include "host.h"
+#include "image_checksum.h"
 #include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
@@ -34,6 +35,7 @@ struct BakeOptions {
   std::string heightMap;
   std::string heightChannel = "bump";
   HeightRange heightRange{0.0, 2.0};
+  bool checksum = false;
 };
 
 std::string Task(const char* map, const BakeOptions& options) {
@@ -111,6 +113,12 @@ void RunBake(const BakeOptions& options) {
     WriteHeightImage(options.heightMap, heightMap, options.heightRange);
     if (!IsPfmPath(options.heightMap)) WarnOfClampedHeights(heightMap, options.heightRange);
   }
+  if (options.checksum && colour) {
+    std::printf("colour %s\n", ChecksumText(ExactChecksum(colourMap)).c_str());
+  }
+  if (options.checksum && height) {
+    std::printf("height %s\n", ChecksumText(ExactChecksum(heightMap)).c_str());
+  }
 }
 
 // "LOW:HIGH", two finite numbers.
@@ -161,6 +169,9 @@ void AddBakeCommand(CLI::App& app) {
   command->add_option("--threads", options->threads, "Bake threads; 0: one per core")
       ->check(CLI::Range(0, kMaxThreads))
       ->capture_default_str();
+  command->add_flag("--checksum", options->checksum,
+                    "Print a checksum of each map's exact 64-bit values: builds that compute "
+                    "the same bits print the same");
   command->footer(
       "Texel (x, y) is sampled without a ray hit at the texture position ((x + 0.5) / W, "
       "(y + 0.5) / H): u across, v down, so the top row lies at the v = 0 pole.\n"

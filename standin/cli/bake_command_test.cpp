@@ -102,9 +102,14 @@ TEST_F(BakeCommandTest, MapsEndingInPfmHoldTheValuesThemselves) {
   const std::string heightPfm = (folder.Path() / "height.PFM").string();
   const std::vector<std::string> size = {"--width",        "16",   "--height", "8",
                                          "--height-range", "0:0.5"};
-  CommandResult result = Bake(With(size, {"--colour-map", colourPfm, "--height-map", heightPfm}));
+  CommandResult result =
+      Bake(With(size, {"--colour-map", colourPfm, "--height-map", heightPfm, "--checksum"}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
+  const std::vector<std::string> checksums = Lines(result.out);
+  ASSERT_EQ(checksums.size(), 2u) << result.out;
+  EXPECT_EQ(checksums[0].rfind("colour ", 0), 0u) << checksums[0];
+  EXPECT_EQ(checksums[1].rfind("height ", 0), 0u) << checksums[1];
   result = Bake(With(size, {"--height-map", heightFile}));
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("clamped"), std::string::npos);

@@ -1,4 +1,5 @@
 // verdanta render: a lit planet as a PNG image, from the default planet or a scene document.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -6,6 +7,7 @@
 
 #include "command_registry.h"
 #include "host.h"
+#include "image_checksum.h"
 #include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
@@ -30,6 +32,7 @@ struct RenderOptions {
   std::string channel = "colour";
   bool displacement = false;
   std::string output = "planet.png";
+  bool checksum = false;
 };
 
 // The shading of a node the render uses; null when it uses none.
@@ -86,6 +89,7 @@ void RunRender(const RenderOptions& options) {
     image = Render(view, settings, progress.Reporter());
   }
   WriteColourImage(options.output, image);
+  if (options.checksum) std::printf("%s\n", ChecksumText(ExactChecksum(image)).c_str());
 }
 
 void AddRenderCommand(CLI::App& app) {
@@ -114,6 +118,9 @@ void AddRenderCommand(CLI::App& app) {
       ->capture_default_str();
   command->add_flag("--displacement", options->displacement,
                     "Move the surface by the displacement channel's height");
+  command->add_flag("--checksum", options->checksum,
+                    "Print a checksum of the image's exact 64-bit values: builds that compute "
+                    "the same bits print the same");
   command->footer(
       "Without SCENE the default planet is rendered, set up as a user would: a new planet "
       "shader in the colour channel of a standard material, its VERDANTA_COPY_TO_BUMP button "

@@ -180,6 +180,22 @@ TEST_F(RenderCommandTest, AnOutputEndingInPfmIsAFloatMap) {
   }
 }
 
+// The checksum names the image's exact values: the same for any thread count, another for
+// another seed.
+TEST_F(RenderCommandTest, TheChecksumNamesTheExactImage) {
+  auto checksum = [this](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(),
+                     {"--width", "16", "--height", "12", "--checksum", "-o", OutputFile()});
+    const CommandResult result = Render(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.size(), 17u) << result.out;  // 16 hex digits and a line end
+    return result.out;
+  };
+  const std::string oneThread = checksum({"--threads", "1"});
+  EXPECT_EQ(checksum({"--threads", "3"}), oneThread);
+  EXPECT_NE(checksum({"--set", "VERDANTA_SEED=7"}), oneThread);
+}
+
 TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
   const fs::path out = folder.Path() / "out.png";
   const std::string malformed = folder.Write("malformed.json", "{\"VERDANTA_SEED\": 7,").string();
