@@ -64,7 +64,8 @@ build-linux-arm64: setup
 
 test-linux-arm64: build-linux-arm64
 	ctest --preset linux-arm64 -j $(JOBS)
-	scripts/qemu_run.sh build/linux-arm64/standin/verdanta render -o build/linux-arm64/planet.png
+	scripts/qemu_run.sh build/linux-arm64/standin/verdanta render --width 160 --height 120 \
+	  -o build/linux-arm64/planet.png
 
 # One planet on every build: the same scenes as float maps, bit for bit, in both flavours.
 test-identical: build build-windows build-linux-arm64
