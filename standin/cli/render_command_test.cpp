@@ -33,6 +33,16 @@ CommandResult Render(std::vector<std::string> arguments) {
   return RunVerdanta(arguments);
 }
 
+// The superuser writes anywhere, whatever a folder's permissions say; a Windows folder has no
+// such permissions.
+bool FolderPermissionsHold() {
+#if defined(_WIN32)
+  return false;
+#else
+  return geteuid() != 0;
+#endif
+}
+
 double Brightness(const PngPixels& png, int x, int y) {
   const size_t at = (static_cast<size_t>(y) * png.width + x) * 3;
   return (png.samples[at] + png.samples[at + 1] + png.samples[at + 2]) / 3.0;
@@ -227,8 +237,7 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
       c.arguments.insert(c.arguments.end(), {"-o", out.string()});
     }
   }
-  // The superuser writes anywhere, whatever a folder's permissions say.
-  if (geteuid() != 0) {
+  if (FolderPermissionsHold()) {
     fs::create_directories(folder.Path() / "locked");
     fs::permissions(folder.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     cases.push_back({{"-o", (folder.Path() / "locked" / "out.png").string()}, "Permission denied"});
@@ -243,7 +252,7 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
     EXPECT_EQ(folder.NamesIn(), before) << c.reason;
   }
-  if (geteuid() != 0) {
+  if (FolderPermissionsHold()) {
     EXPECT_TRUE(folder.NamesIn("locked").empty());
     fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
   }
