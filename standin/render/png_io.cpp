@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "input_error.h"
 
@@ -59,9 +61,10 @@ class TemporaryFile {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!flushed || !closed) Fail("cannot write the image: " + SystemError());
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-      Fail("cannot replace the file: " + SystemError());
-    }
+    // std::rename refuses to replace a file on Windows; this one replaces it everywhere.
+    std::error_code error;
+    std::filesystem::rename(path_, target_, error);
+    if (error) Fail("cannot replace the file: " + error.message());
     committed_ = true;
   }
 
