@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # One planet on every build: renders and bakes a fixed set of scenes as float maps (PFM) with
 # each build named, in both module flavours, and requires every build to write the same bytes
-# as the first one, and the same checksums of the exact 64-bit values (a float map rounds away
-# differences in their last places).
+# as the first one. Builds on the same C library must also print the same checksums of the
+# exact 64-bit values, which a float map rounds to 32 bits: a fused multiply-add changes those
+# in the last places. The Windows stand-in host's math library (mingw-w64) rounds pow, sin,
+# atan2 and the like differently from glibc in the last place, and the host's noise, gradient,
+# camera and sphere use them, so its exact values differ for reasons outside the module.
 #   compare_builds.sh WORK_FOLDER BUILD...   (BUILD: default, windows or linux-arm64)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-scenes=$root/scripts/identity_scenes
-work=$1
+work=$(realpath -m -- "$1")
 shift
+# Relative: the Windows command line takes an argument that starts with '/' for an option.
+cd "$root"
+scenes=scripts/identity_scenes
 
 # The command that runs BUILD's verdanta.
 Runner() {
@@ -18,6 +23,13 @@ Runner() {
       "$root/build/windows/standin/verdanta.exe" ;;
     linux-arm64) echo "$root/scripts/qemu_run.sh $root/build/linux-arm64/standin/verdanta" ;;
     *) echo "$root/build/$1/standin/verdanta" ;;
+  esac
+}
+
+MathLibrary() {
+  case $1 in
+    windows) echo mingw ;;
+    *) echo glibc ;;
   esac
 }
 
@@ -59,7 +71,11 @@ done
 first=$1
 for build in "${@:2}"; do
   for flavour in windows macos; do
-    for image in "$work/$first/$flavour"/*.pfm "$work/$first/$flavour"/*.checksum; do
+    exact=()
+    if [ "$(MathLibrary "$build")" = "$(MathLibrary "$first")" ]; then
+      exact=("$work/$first/$flavour"/*.checksum)
+    fi
+    for image in "$work/$first/$flavour"/*.pfm "${exact[@]}"; do
       other=$work/$build/$flavour/${image##*/}
       if [ ! -f "$other" ]; then
         echo "compare_builds: $build ($flavour flavour) wrote no ${image##*/}" >&2
@@ -77,9 +93,12 @@ done
 
 images=$(find "$work/$first" -name '*.pfm' | wc -l)
 checksums=$(cat "$work/$first"/*/*.checksum | wc -l)
+exactly=$(for build in "$@"; do
+  if [ "$(MathLibrary "$build")" = "$(MathLibrary "$first")" ]; then echo "$build"; fi
+done | xargs)
 if [ "$failures" -gt 0 ]; then
   echo "compare_builds: $failures differences or failures" >&2
   exit 1
 fi
-echo "compare_builds: $images float maps and $checksums checksums of exact values," \
-  "bit for bit the same on ${*}"
+echo "compare_builds: $images float maps bit for bit the same on $*;" \
+  "$checksums checksums of the exact values the same on $exactly"
