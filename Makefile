@@ -52,16 +52,12 @@ test-windows: build-windows
 
 # Linux arm64, built with clang as the macOS module is, run under qemu-user: where arm64 code
 # runs before it ships.
-# Emulated code runs about ten times slower: the module's tests, the host's tests that render
-# through the module, the render services, and a default render.
-ARM64_TARGETS := verdanta verdanta_module verdanta_module_windows verdanta_module_macos \
-	verdanta_module_unit_test verdanta_module_unit_test_macos standin_host_test \
-	standin_services_test standin_render_test
-
 build-linux-arm64: setup
 	cmake --preset linux-arm64 >/dev/null
-	cmake --build --preset linux-arm64 -j $(JOBS) --target $(ARM64_TARGETS)
+	cmake --build --preset linux-arm64 -j $(JOBS)
 
+# Every test, though emulated code runs several times slower (a full-size render takes minutes,
+# so the default planet is rendered smaller).
 test-linux-arm64: build-linux-arm64
 	ctest --preset linux-arm64 -j $(JOBS)
 	scripts/qemu_run.sh build/linux-arm64/standin/verdanta render --width 160 --height 120 \
