@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 
 .PHONY: all setup build test test-default test-asan test-tsan test-browser studio planet bench format clean
 .PHONY: build-windows build-macos test-windows check-modules dist
+.PHONY: build-linux-arm64 test-linux-arm64 test-identical
 
 all: build
 
@@ -14,7 +15,8 @@ build: setup
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-test: test-default test-browser test-asan test-tsan test-windows check-modules
+test: test-default test-browser test-asan test-tsan test-windows test-linux-arm64 check-modules \
+	test-identical
 
 test-default: build
 	ctest --preset default -j $(JOBS)
@@ -53,16 +55,36 @@ test-windows: build-windows
 	ctest --preset windows -j $(JOBS); status=$$?; \
 	  scripts/wine_run.sh build/windows/wine-prefix --stop; exit $$status
 
+# Linux arm64, built with clang as the macOS module is, run under qemu-user: where arm64 code
+# runs before it ships.
+build-linux-arm64: setup
+	cmake --preset linux-arm64 >/dev/null
+	cmake --build --preset linux-arm64 -j $(JOBS)
+
+# Every test, though emulated code runs several times slower (a full-size render takes minutes,
+# so the default planet is rendered smaller).
+test-linux-arm64: build-linux-arm64
+	ctest --preset linux-arm64 -j $(JOBS)
+	scripts/qemu_run.sh build/linux-arm64/standin/verdanta render --width 160 --height 120 \
+	  -o build/linux-arm64/planet.png
+
+# One planet on every build: the same scenes as float maps, bit for bit, in both flavours.
+test-identical: build build-windows build-linux-arm64
+	scripts/compare_builds.sh build/identical default windows linux-arm64; status=$$?; \
+	  scripts/wine_run.sh build/windows/wine-prefix --stop; exit $$status
+
 WINDOWS_MODULE := build/windows/plugins/Verdanta/Verdanta.xdl64
 MACOS_MODULE := build/macos/plugins/Verdanta/VerdantaR2026.xlib
 LINUX_MODULE := build/default/plugins/Verdanta/Verdanta.so
+LINUX_ARM64_MODULE := build/linux-arm64/plugins/Verdanta/Verdanta.so
 LINUX_FLAVOUR = $(shell sed -n 's/^VERDANTA_FLAVOUR:STRING=//p' build/default/CMakeCache.txt)
 
 # Each module file as the host meets it: format, exports, what it needs of the system, flavour.
-check-modules: build build-windows build-macos
+check-modules: build build-windows build-macos build-linux-arm64
 	scripts/check_module.sh windows windows $(WINDOWS_MODULE)
 	scripts/check_module.sh macos macos $(MACOS_MODULE)
 	scripts/check_module.sh linux $(LINUX_FLAVOUR) $(LINUX_MODULE)
+	scripts/check_module.sh linux macos $(LINUX_ARM64_MODULE)
 	scripts/check_module_test.sh
 
 VERSION := $(shell sed -n 's/^project.Verdanta VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -58,6 +58,11 @@ function(verdanta_add_module target flavour plugin_dir file_name)
   target_include_directories(${target} PRIVATE ${VERDANTA_MODULE_INCLUDES})
   target_link_libraries(${target} PRIVATE host_abi)
   set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ${VERDANTA_MODULE_IPO})
+  if(NOT APPLE AND NOT WIN32)
+    # CMake names the C++ runtime for the C++ sources; the module uses none of it. Debian's GCC
+    # drops unused libraries by itself, clang does not.
+    target_link_options(${target} PRIVATE LINKER:--as-needed)
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${file_name}${VERDANTA_MODULE_RELEASE_TAG} SUFFIX ${VERDANTA_MODULE_SUFFIX}
     LIBRARY_OUTPUT_DIRECTORY ${plugin_dir}/Verdanta)

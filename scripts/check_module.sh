@@ -5,6 +5,8 @@
 # - it exports exactly c4d_main, g_maxon and g_CpuYieldDelegate;
 # - it needs nothing beyond the system's runtime (no C++ runtime, no compiler support DLLs);
 # - g_maxon declares the host API version of FLAVOUR;
+# - no fused multiply-add instruction: one rounding where the formulas round twice gives other
+#   bits than the other builds;
 # - on macOS, it is signed.
 set -euo pipefail
 
@@ -149,6 +151,16 @@ CheckLinux() {
   if [ -n "$address" ]; then CheckDeclaredApiVersion "$address"; fi
 }
 
+# Fused multiply-add and its vector forms: arm64 and x86-64 (FMA3 and FMA4) mnemonics.
+CheckNoFusedArithmetic() {
+  local fused
+  fused=$(llvm-objdump -d --no-show-raw-insn "$file" 2>/dev/null |
+    grep -oE '^[[:space:]]*[0-9a-f]+:[[:space:]]+[a-z0-9.]+' | awk '{ print $2 }' |
+    grep -xE 'fn?m(add|sub)|fml[as](l2?)?|vfn?m(add|sub)[a-z0-9]*|vfm(addsub|subadd)[a-z0-9]*' |
+    sort | uniq -c | awk '{ printf "%s%s x %s", sep, $1, $2; sep = ", " }') || true
+  [ -z "$fused" ] || Fail "holds fused multiply-add instructions: $fused"
+}
+
 if [ ! -f "$file" ]; then
   Fail "no such file"
   exit 1
@@ -160,6 +172,7 @@ case $platform in
   linux) CheckLinux ;;
   *) echo "check_module: unknown platform '$platform'" >&2 && exit 2 ;;
 esac
+CheckNoFusedArithmetic
 
 if [ "$failures" -gt 0 ]; then
   exit 1

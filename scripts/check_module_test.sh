@@ -64,6 +64,10 @@ Case windows windows "exports missing: g_CpuYieldDelegate" \
 Case windows windows "exports not expected: ExtraExport" \
   -static -DAPI_VERSION=2026200 -DWITH_EXTRA_EXPORT
 Case windows windows "imports libstdc++-6.dll" -DAPI_VERSION=2026200 -DWITH_CXX_RUNTIME
+Case windows windows "fused multiply-add instructions: 1 x vfmadd" \
+  -static -DAPI_VERSION=2026200 -DWITH_FUSED_ARITHMETIC -mfma -ffp-contract=fast
+Case windows windows sound -static -DAPI_VERSION=2026200 -DWITH_FUSED_ARITHMETIC -mfma \
+  -ffp-contract=off
 
 Case macos macos sound -shared -DAPI_VERSION=2026000
 Case macos macos "declares API version 2026200" -shared -DAPI_VERSION=2026200
@@ -73,11 +77,17 @@ Case macos macos "undefined symbol not allowed: ___cxa_throw" \
   -shared -DAPI_VERSION=2026000 -DWITH_CXX_RUNTIME -Wl,-undefined,dynamic_lookup
 Case macos macos "not an arm64 Mach-O dynamic library" -bundle -DAPI_VERSION=2026000
 Case macos macos "has no code signature" -shared -DAPI_VERSION=2026000 -Wl,-no_adhoc_codesign
+# Clang fuses within an expression on arm64 unless told not to.
+Case macos macos "fused multiply-add instructions: 1 x fmadd" \
+  -shared -DAPI_VERSION=2026000 -DWITH_FUSED_ARITHMETIC
+Case macos macos sound -shared -DAPI_VERSION=2026000 -DWITH_FUSED_ARITHMETIC -ffp-contract=off
 
 Case linux windows sound -DAPI_VERSION=2026200
 Case linux macos "declares API version 2026200" -DAPI_VERSION=2026200
 Case linux windows "library not allowed: libstdc++.so.6" -DAPI_VERSION=2026200 -DWITH_CXX_RUNTIME
 Case linux windows "exports not expected: ExtraExport" -DAPI_VERSION=2026200 -DWITH_EXTRA_EXPORT
+Case linux windows "fused multiply-add instructions: 1 x vfmadd" \
+  -DAPI_VERSION=2026200 -DWITH_FUSED_ARITHMETIC -mfma -ffp-contract=fast
 
 echo "check_module_test: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

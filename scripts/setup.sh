@@ -13,10 +13,51 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine64-preloader googletest
   # The studio: its web server, and the browser its page is tested in.
   libcpp-httplib-dev pkgconf chromium
+  # Windows image output: zlib for mingw; libpng is built from Debian's sources (below).
+  libz-mingw-w64-dev dpkg-dev
+  # Linux arm64, built with clang and run under qemu: Debian's arm64 C and C++ libraries.
+  qemu-user libc6-dev:arm64 libstdc++-12-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64
 )
 # npm for the browser tests' driver, unless the machine has its own Node.js already.
 if ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
+fi
+
+# Where the libpng sources for the Windows build are unpacked (cmake/toolchains/windows_x64.cmake).
+png_sources=/usr/local/src/verdanta/libpng1.6
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+updated=false
+Update() {
+  if ! $updated; then
+    $sudo apt-get update -qq
+    updated=true
+  fi
+}
+
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "setup: adding the arm64 architecture" >&2
+  $sudo dpkg --add-architecture arm64
+fi
+
+# Source packages, for the libraries Debian builds for Linux only.
+source_list=/etc/apt/sources.list.d/verdanta-sources.sources
+if [ ! -f "$source_list" ]; then
+  echo "setup: adding Debian's source packages to $source_list" >&2
+  $sudo tee "$source_list" >/dev/null <<'LIST'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+LIST
+  updated=false
 fi
 
 missing=()
@@ -28,14 +69,20 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=sudo
-  else
-    sudo=
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
+  Update
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+if [ ! -f "$png_sources/png.h" ]; then
+  echo "setup: unpacking libpng's sources into $png_sources" >&2
+  Update
+  unpack=$(mktemp -d)
+  chmod 755 "$unpack"  # apt's download user writes there
+  (cd "$unpack" && apt-get source -qq libpng1.6 >&2)
+  $sudo mkdir -p "$(dirname "$png_sources")"
+  $sudo rm -rf "$png_sources"
+  $sudo mv "$unpack"/libpng1.6-*/ "$png_sources"
+  rm -rf "$unpack"
 fi
 
 # The npm packages of package-lock.json, when they are not installed as locked. The tests use

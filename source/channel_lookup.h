@@ -20,7 +20,8 @@ bool IsInChannel(const HostNode* node, int32_t channel);
 bool IsPlaced(const HostNode* node);
 
 // The first shader of this type in the layers, searching nested layer shaders where they
-// stand; a layer shader that links back to one being searched is passed over.
+// stand, each once: one reached again, or through a cycle, is passed over. Null also when the
+// host has no memory left for the search.
 HostNode* FindInLayers(HostNode* layerShader);
 
 }  // namespace verdanta

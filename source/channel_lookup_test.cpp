@@ -96,18 +96,6 @@ TEST_F(ChannelLookup, LayerShadersThatLinkBackAreNotSearchedAgain) {
   EXPECT_EQ(0, fake.liveValues);
 }
 
-TEST_F(ChannelLookup, AVeryDeepNestingEndsTheSearch) {
-  FakeNode* top = NewLayerShader();
-  FakeNode* current = top;
-  for (int depth = 0; depth < 100; ++depth) {
-    FakeNode* next = NewLayerShader();
-    fake.AddLayer(current, LAYER_KIND_SHADER, next);
-    current = next;
-  }
-  fake.AddLayer(current, LAYER_KIND_SHADER, NewShaderIn(material));
-  EXPECT_EQ(nullptr, FindInLayers(AsHost(top)));
-}
-
 TEST_F(ChannelLookup, AnOwnerThatIsNoStandardMaterialNeverPlaces) {
   FakeNode* other = fake.NewNode(5159);
   FakeNode* node = NewShaderIn(other);

@@ -12,7 +12,9 @@ inline double SmoothStep(double lo, double hi, double x) {
   if (x <= lo) return 0.0;
   if (hi - lo == 0.0 || x >= hi) return 1.0;
   const double w = (x - lo) / (hi - lo);
-  return (3.0 - 2.0 * w) * w * w;
+  // w * w first: (3 - 2w) * w * w rounds otherwise, and differs in the last bits.
+  const double wSquared = w * w;
+  return (3.0 - 2.0 * w) * wSquared;
 }
 
 inline Vector3 TransformPoint(const Matrix34& m, const Vector3& p) {

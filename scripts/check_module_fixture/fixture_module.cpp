@@ -16,7 +16,19 @@ MODULE_EXPORT extern CpuYieldDelegate g_CpuYieldDelegate;
 CpuYieldDelegate g_CpuYieldDelegate = {sizeof(CpuYieldDelegate), nullptr, nullptr};
 #endif
 
-MODULE_EXPORT int32_t c4d_main(int32_t action, void*, void*, void*) {
+#ifdef WITH_FUSED_ARITHMETIC
+// A product and a sum, which the compiler fuses into one instruction when allowed to.
+static double ProductPlus(const double* v) {
+  return v[0] * v[1] + v[2];
+}
+#endif
+
+MODULE_EXPORT int32_t c4d_main(int32_t action, void* data, void*, void*) {
+#ifdef WITH_FUSED_ARITHMETIC
+  if (data != nullptr) static_cast<double*>(data)[3] = ProductPlus(static_cast<double*>(data));
+#else
+  (void)data;
+#endif
 #ifdef WITH_CXX_RUNTIME
   // An exception needs the C++ runtime, which no host provides.
   if (action < 0) throw action;

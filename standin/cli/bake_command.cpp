@@ -10,10 +10,11 @@
 #include "bake.h"
 #include "command_registry.h"
 #include "host.h"
+#include "image_checksum.h"
+#include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
 #include "plugin_folder.h"
-#include "png_io.h"
 #include "prepared_shaders.h"
 #include "progress_line.h"
 #include "scene_input.h"
@@ -34,6 +35,7 @@ struct BakeOptions {
   std::string heightMap;
   std::string heightChannel = "bump";
   HeightRange heightRange{0.0, 2.0};
+  bool checksum = false;
 };
 
 std::string Task(const char* map, const BakeOptions& options) {
@@ -106,10 +108,16 @@ void RunBake(const BakeOptions& options) {
                              progress.Reporter());
     }
   }
-  if (colour) WriteColourPng(options.colourMap, colourMap);
+  if (colour) WriteColourImage(options.colourMap, colourMap);
   if (height) {
-    WriteHeightPng(options.heightMap, heightMap, options.heightRange);
-    WarnOfClampedHeights(heightMap, options.heightRange);
+    WriteHeightImage(options.heightMap, heightMap, options.heightRange);
+    if (!IsPfmPath(options.heightMap)) WarnOfClampedHeights(heightMap, options.heightRange);
+  }
+  if (options.checksum && colour) {
+    std::printf("colour %s\n", ChecksumText(ExactChecksum(colourMap)).c_str());
+  }
+  if (options.checksum && height) {
+    std::printf("height %s\n", ChecksumText(ExactChecksum(heightMap)).c_str());
   }
 }
 
@@ -161,6 +169,9 @@ void AddBakeCommand(CLI::App& app) {
   command->add_option("--threads", options->threads, "Bake threads; 0: one per core")
       ->check(CLI::Range(0, kMaxThreads))
       ->capture_default_str();
+  command->add_flag("--checksum", options->checksum,
+                    "Print a checksum of each map's exact 64-bit values: builds that compute "
+                    "the same bits print the same");
   command->footer(
       "Texel (x, y) is sampled without a ray hit at the texture position ((x + 0.5) / W, "
       "(y + 0.5) / H): u across, v down, so the top row lies at the v = 0 pole.\n"
@@ -168,6 +179,8 @@ void AddBakeCommand(CLI::App& app) {
       "and encoded as sRGB. The height map holds the grey height that the --height-channel's "
       "shader answers in that channel; heights from 0 to 2 (or --height-range LOW:HIGH) map "
       "linearly onto 0..65535, and a warning tells how many were clamped.\n"
+      "A map file whose name ends in .pfm is a float map instead: linear colour unclamped, "
+      "heights as they are.\n"
       "Without SCENE the default planet is baked, set up as `verdanta render --help` tells; "
       "--set and --preset edit it the same way.\n"
       "Bad arguments, scenes or presets exit non-zero with a one-line reason; each map is "

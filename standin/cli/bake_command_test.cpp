@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ CommandResult Bake(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "bake");
   arguments.insert(arguments.end(), {"--plugins", VERDANTA_PLUGIN_DIR});
   return RunVerdanta(arguments);
+}
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
 }
 
 class BakeCommandTest : public ::testing::Test {
@@ -74,6 +83,48 @@ TEST_F(BakeCommandTest, TheDisplacementChannelIsBakedFromItsOwnCopy) {
   // Both copies hold the terrain as the colour shader does, and neither moves samples without
   // a hit: the same heights.
   EXPECT_EQ(ReadPng(heightFile).samples, bumpHeights.samples);
+}
+
+// The float samples of a PFM file written by the bake, after its header.
+std::vector<float> PfmSamples(const std::string& file, const std::string& header) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, header.size()), header);
+  std::vector<float> samples((bytes.size() - header.size()) / sizeof(float));
+  std::memcpy(samples.data(), bytes.data() + header.size(), samples.size() * sizeof(float));
+  return samples;
+}
+
+// A .pfm map holds the values themselves: heights beyond the PNG's range, unclamped and with
+// no warning, and the same heights the PNG holds once mapped onto it. Rows run bottom up.
+TEST_F(BakeCommandTest, MapsEndingInPfmHoldTheValuesThemselves) {
+  const std::string colourPfm = (folder.Path() / "colour.pfm").string();
+  const std::string heightPfm = (folder.Path() / "height.PFM").string();
+  const std::vector<std::string> size = {"--width",        "16",   "--height", "8",
+                                         "--height-range", "0:0.5"};
+  CommandResult result =
+      Bake(With(size, {"--colour-map", colourPfm, "--height-map", heightPfm, "--checksum"}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> checksums = Lines(result.out);
+  ASSERT_EQ(checksums.size(), 2u) << result.out;
+  EXPECT_EQ(checksums[0].rfind("colour ", 0), 0u) << checksums[0];
+  EXPECT_EQ(checksums[1].rfind("height ", 0), 0u) << checksums[1];
+  result = Bake(With(size, {"--height-map", heightFile}));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("clamped"), std::string::npos);
+
+  EXPECT_EQ(PfmSamples(colourPfm, "PF\n16 8\n-1.0\n").size(), 16u * 8 * 3);
+  const std::vector<float> heights = PfmSamples(heightPfm, "Pf\n16 8\n-1.0\n");
+  ASSERT_EQ(heights.size(), 16u * 8);
+  EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 0.5f);
+  const PngPixels png = ReadPng(heightFile);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int mapped = EncodeHeight16(heights[(7 - y) * 16 + x], {0.0, 0.5});
+      EXPECT_NEAR(png.samples[y * 16 + x], mapped, 1) << x << ", " << y;
+    }
+  }
 }
 
 TEST_F(BakeCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {

@@ -32,6 +32,31 @@ inline nlohmann::json SmallScene() {
           {"objects", nlohmann::json::array()}};
 }
 
+// Material "Planet" whose `channel` links the layer shader l0; l0 to l<levels - 1> each link
+// the next one `links` times, and the last links the planet shader "planet".
+inline nlohmann::json NestedLayerScene(int levels, int links, const std::string& channel) {
+  nlohmann::json shaders = {{{"id", "planet"}, {"type", 1064031}}};
+  for (int level = 0; level < levels; ++level) {
+    const std::string below = level + 1 < levels ? "l" + std::to_string(level + 1) : "planet";
+    const nlohmann::json layer = {{"kind", LAYER_KIND_SHADER}, {"shader", below}};
+    shaders.push_back({{"id", "l" + std::to_string(level)},
+                       {"type", NODE_TYPE_LAYER_SHADER},
+                       {"layers", nlohmann::json::array_t(links, layer)}});
+  }
+  return {
+      {"format", "verdanta-scene"},
+      {"version", 1},
+      {"materials", {{{"name", "Planet"}, {"channels", {{channel, "l0"}}}, {"shaders", shaders}}}},
+      {"objects", nlohmann::json::array()}};
+}
+
+// The node path of the planet of NestedLayerScene: through the first layer of every level.
+inline std::string NestedPlanetPath(int levels, const std::string& channel) {
+  std::string path = "Planet/" + channel;
+  for (int level = 0; level < levels; ++level) path += "/layer/0";
+  return path;
+}
+
 inline std::filesystem::path WriteScene(const TemporaryFolder& folder, const std::string& name,
                                         const nlohmann::json& scene) {
   return folder.Write(name, scene.dump(2) + "\n");

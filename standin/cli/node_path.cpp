@@ -45,10 +45,14 @@ class PathReader {
     return segment;
   }
 
-  // The path up to and with the segment read last.
-  std::string ReadSoFar() const {
+  // How many segments were read: a mark for UpTo, which builds the text only when a
+  // failure names it, as a path may have thousands of segments.
+  size_t Read() const { return next_; }
+
+  // The path up to and with the segment read last at `mark`.
+  std::string UpTo(size_t mark) const {
     std::string text;
-    for (size_t i = 0; i < next_; ++i) text += (i ? "/" : "") + segments_[i];
+    for (size_t i = 0; i < mark; ++i) text += (i ? "/" : "") + segments_[i];
     return text;
   }
 
@@ -88,12 +92,12 @@ Node* FindMaterial(const Document& document, const std::string& segment, const P
 }
 
 Node& FindShader(const std::vector<std::unique_ptr<Node>>& shaders, PathReader& reader) {
-  const std::string where = reader.ReadSoFar();
+  const size_t where = reader.Read();
   const std::string& id = reader.Next("a shader id");
   for (const auto& shader : shaders) {
     if (shader->name == id) return *shader;
   }
-  reader.Fail("no shader has the id '" + id + "' in " + where);
+  reader.Fail("no shader has the id '" + id + "' in " + reader.UpTo(where));
 }
 
 Node& ChannelNode(Node& material, const std::string& segment, const PathReader& reader) {
@@ -118,25 +122,26 @@ Node& FirstNode(const Document& document, PathReader& reader) {
 }
 
 Node& LayerNode(Node& layerShader, PathReader& reader) {
-  const std::string where = reader.ReadSoFar();
+  const size_t mark = reader.Read();
+  auto where = [&] { return reader.UpTo(mark); };
   if (reader.Next("'layer'") != "layer") reader.Fail("only 'layer' may follow a node");
   if (layerShader.type != NODE_TYPE_LAYER_SHADER) {
-    reader.Fail(where + " is no layer shader (its type is " + std::to_string(layerShader.type) +
+    reader.Fail(where() + " is no layer shader (its type is " + std::to_string(layerShader.type) +
                 ")");
   }
   const std::string& segment = reader.Next("a layer number");
   size_t index = 0;
   if (!ParseIndex(segment, index)) reader.Fail("'" + segment + "' is no layer number");
   if (index >= layerShader.layers.size()) {
-    reader.Fail(where + " has " + std::to_string(layerShader.layers.size()) +
+    reader.Fail(where() + " has " + std::to_string(layerShader.layers.size()) +
                 " layers, numbered from 0");
   }
   const Layer& layer = *layerShader.layers[index];
   if (layer.kind != LAYER_KIND_SHADER) {
-    reader.Fail("layer " + segment + " of " + where + " is no shader layer");
+    reader.Fail("layer " + segment + " of " + where() + " is no shader layer");
   }
   Node* shader = LayerShader(layer);
-  if (!shader) reader.Fail("layer " + segment + " of " + where + " links no shader");
+  if (!shader) reader.Fail("layer " + segment + " of " + where() + " links no shader");
   return *shader;
 }
 

@@ -32,7 +32,9 @@ nlohmann::json PathScene() {
       Shader(
           "L", kLayers,
           {{{"kind", LAYER_KIND_IMAGE}}, ShaderLayer("e"), ShaderLayer("M"), ShaderLayer(nullptr)}),
-      Shader("e", kEdge), Shader("M", kLayers, {ShaderLayer("f")}), Shader("f", kEdge)};
+      Shader("e", kEdge),
+      // Spelled out: clang reads a braced single element as the element itself, not an array.
+      Shader("M", kLayers, nlohmann::json::array({ShaderLayer("f")})), Shader("f", kEdge)};
   nlohmann::json moon = {{"name", "Moon"}, {"shaders", {Shader("s1", kEdge)}}};
   return {{"format", "verdanta-scene"},
           {"version", 1},

@@ -1,6 +1,8 @@
 #include "output_check.h"
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -28,7 +30,10 @@ void CheckWritable(const fs::path& file) {
   if (!fs::is_directory(folder, error)) {
     Fail(file, std::strerror(fs::exists(folder, error) ? ENOTDIR : ENOENT));
   }
+#if !defined(_WIN32)
+  // Windows folders carry no write permission to ask for: there the write reports a refusal.
   if (access(folder.c_str(), W_OK | X_OK) != 0) Fail(file, std::strerror(errno));
+#endif
 }
 
 }  // namespace standin

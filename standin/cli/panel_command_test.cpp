@@ -77,6 +77,21 @@ TEST(PanelCommand, ShowsGroupsLabelsValuesAndStates) {
   }
 }
 
+// Deep below layer shaders that each link the next twice, or in a long chain, the node is
+// found in the displacement channel: its height spline shows.
+TEST(PanelCommand, FindsTheNodeBelowManyLayerShaders) {
+  for (const auto& [levels, links] : {std::pair{30, 2}, std::pair{100, 1}}) {
+    TemporaryFolder folder;
+    const std::string path = NestedPlanetPath(levels, "displacement");
+    CommandResult result = RunPanel(
+        WriteScene(folder, "scene.json", NestedLayerScene(levels, links, "displacement")), path);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).at(0), path + ": Verdanta (type 1064031)");
+    EXPECT_EQ(LastTwoWords(Row(result.out, "VERDANTA_HEIGHT_SPLINE")), "shown enabled") << levels;
+    EXPECT_EQ(LastTwoWords(Row(result.out, "VERDANTA_COPY_TO_BUMP")), "shown disabled") << levels;
+  }
+}
+
 TEST(PanelCommand, JsonShowsTheNodeWhereItSits) {
   TemporaryFolder folder;
   CommandResult result =

@@ -71,6 +71,23 @@ TEST(PressCommand, TheFirstPressWritesTheSceneWithACopyLinked) {
   EXPECT_EQ(material.shaders.size(), 4u);
 }
 
+// A node deep below layer shaders in the colour channel is found there, so its copy goes
+// into the bump channel.
+TEST(PressCommand, FindsTheNodeBelowManyLayerShaders) {
+  for (const auto& [levels, links] : {std::pair{30, 2}, std::pair{100, 1}}) {
+    TemporaryFolder folder;
+    const fs::path input =
+        WriteScene(folder, "scene.json", NestedLayerScene(levels, links, "color"));
+    const fs::path output = folder.Path() / "pressed.json";
+    CommandResult result =
+        RunPress(input, NestedPlanetPath(levels, "color"), "VERDANTA_COPY_TO_BUMP", output);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"Planet/bump: now links s1",
+                                                           "Planet/shaders/s1: new shader of type "
+                                                           "1064031"}))
+        << levels;
+  }
+}
 TEST(PressCommand, TheSecondPressReportsTheTerrainItCopied) {
   TemporaryFolder folder;
   const fs::path output = folder.Path() / "pressed.json";

@@ -1,4 +1,5 @@
 // verdanta render: a lit planet as a PNG image, from the default planet or a scene document.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -6,10 +7,11 @@
 
 #include "command_registry.h"
 #include "host.h"
+#include "image_checksum.h"
+#include "image_output.h"
 #include "node_shading.h"
 #include "output_check.h"
 #include "plugin_folder.h"
-#include "png_io.h"
 #include "prepared_shaders.h"
 #include "progress_line.h"
 #include "renderer.h"
@@ -30,6 +32,7 @@ struct RenderOptions {
   std::string channel = "colour";
   bool displacement = false;
   std::string output = "planet.png";
+  bool checksum = false;
 };
 
 // The shading of a node the render uses; null when it uses none.
@@ -85,14 +88,19 @@ void RunRender(const RenderOptions& options) {
     ProgressLine progress(Task(options));
     image = Render(view, settings, progress.Reporter());
   }
-  WriteColourPng(options.output, image);
+  WriteColourImage(options.output, image);
+  if (options.checksum) std::printf("%s\n", ChecksumText(ExactChecksum(image)).c_str());
 }
 
 void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* command = app.add_subcommand("render", "Render a lit planet as a PNG image");
   AddSceneInputOptions(*command, options->scene);
-  command->add_option("-o,--output", options->output, "PNG file to write")->capture_default_str();
+  command
+      ->add_option("-o,--output", options->output,
+                   "Image file to write: PNG, or a float map of the linear colour when it ends "
+                   "in .pfm")
+      ->capture_default_str();
   command->add_option("--width", options->width, "Image width in pixels")
       ->check(CLI::Range(1, kMaxImageSide))
       ->capture_default_str();
@@ -110,6 +118,9 @@ void AddRenderCommand(CLI::App& app) {
       ->capture_default_str();
   command->add_flag("--displacement", options->displacement,
                     "Move the surface by the displacement channel's height");
+  command->add_flag("--checksum", options->checksum,
+                    "Print a checksum of the image's exact 64-bit values: builds that compute "
+                    "the same bits print the same");
   command->footer(
       "Without SCENE the default planet is rendered, set up as a user would: a new planet "
       "shader in the colour channel of a standard material, its VERDANTA_COPY_TO_BUMP button "

@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "button_press.h"
+#include "editing_command_test_support.h"
 #include "host.h"
 #include "material_view.h"
 #include "planet_scene.h"
@@ -27,6 +31,16 @@ CommandResult Render(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "render");
   arguments.insert(arguments.end(), {"--plugins", VERDANTA_PLUGIN_DIR});
   return RunVerdanta(arguments);
+}
+
+// The superuser writes anywhere, whatever a folder's permissions say; a Windows folder has no
+// such permissions.
+bool FolderPermissionsHold() {
+#if defined(_WIN32)
+  return false;
+#else
+  return geteuid() != 0;
+#endif
 }
 
 double Brightness(const PngPixels& png, int x, int y) {
@@ -139,6 +153,59 @@ TEST_F(RenderCommandTest, ASceneShowsItsFirstMaterialOnItsSphere) {
                                    withoutCopy + "' holds no shader"});
 }
 
+// Below layer shaders that each link the next twice, or in a long chain, all at full opacity,
+// the planet renders as it does linked directly.
+TEST_F(RenderCommandTest, APlanetBelowManyLayerShadersRendersAsItself) {
+  const std::vector<std::string> size = {"--width", "8", "--height", "8"};
+  nlohmann::json direct = NestedLayerScene(0, 0, "color");
+  direct["materials"][0]["channels"]["color"] = "planet";
+  const PngPixels planet =
+      RenderToPng(With(size, {folder.Write("direct.json", direct.dump()).string()}));
+  for (const auto& [levels, links] : {std::pair{30, 2}, std::pair{100, 1}}) {
+    const std::string scene =
+        folder.Write("nested.json", NestedLayerScene(levels, links, "color").dump()).string();
+    EXPECT_EQ(RenderToPng(With(size, {scene})).samples, planet.samples) << levels;
+  }
+  EXPECT_GT(*std::max_element(planet.samples.begin(), planet.samples.end()), 0);
+}
+
+// A .pfm output holds the linear colour as floats: the same image as the PNG, unencoded.
+TEST_F(RenderCommandTest, AnOutputEndingInPfmIsAFloatMap) {
+  const std::string pfm = (folder.Path() / "planet.pfm").string();
+  const CommandResult result = Render({"--width", "8", "--height", "6", "-o", pfm});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::ifstream stream(pfm, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(stream)),
+                          std::istreambuf_iterator<char>());
+  const std::string header = "PF\n8 6\n-1.0\n";
+  ASSERT_EQ(bytes.substr(0, header.size()), header);
+  ASSERT_EQ(bytes.size(), header.size() + 8 * 6 * 3 * sizeof(float));
+  std::vector<float> samples(8 * 6 * 3);
+  std::memcpy(samples.data(), bytes.data() + header.size(), bytes.size() - header.size());
+  const PngPixels png = RenderToPng({"--width", "8", "--height", "6"});
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8 * 3; ++x) {
+      EXPECT_NEAR(png.samples[y * 24 + x], EncodeSrgb8(samples[(5 - y) * 24 + x]), 1) << x << y;
+    }
+  }
+}
+
+// The checksum names the image's exact values: the same for any thread count, another for
+// another seed.
+TEST_F(RenderCommandTest, TheChecksumNamesTheExactImage) {
+  auto checksum = [this](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(),
+                     {"--width", "16", "--height", "12", "--checksum", "-o", OutputFile()});
+    const CommandResult result = Render(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.size(), 17u) << result.out;  // 16 hex digits and a line end
+    return result.out;
+  };
+  const std::string oneThread = checksum({"--threads", "1"});
+  EXPECT_EQ(checksum({"--threads", "3"}), oneThread);
+  EXPECT_NE(checksum({"--set", "VERDANTA_SEED=7"}), oneThread);
+}
+
 TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
   const fs::path out = folder.Path() / "out.png";
   const std::string malformed = folder.Write("malformed.json", "{\"VERDANTA_SEED\": 7,").string();
@@ -170,8 +237,7 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
       c.arguments.insert(c.arguments.end(), {"-o", out.string()});
     }
   }
-  // The superuser writes anywhere, whatever a folder's permissions say.
-  if (geteuid() != 0) {
+  if (FolderPermissionsHold()) {
     fs::create_directories(folder.Path() / "locked");
     fs::permissions(folder.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     cases.push_back({{"-o", (folder.Path() / "locked" / "out.png").string()}, "Permission denied"});
@@ -186,7 +252,7 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
     EXPECT_EQ(folder.NamesIn(), before) << c.reason;
   }
-  if (geteuid() != 0) {
+  if (FolderPermissionsHold()) {
     EXPECT_TRUE(folder.NamesIn("locked").empty());
     fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
   }

@@ -170,7 +170,12 @@ CommandResult RunVerdanta(const std::vector<std::string>& arguments,
   TemporaryFolder outputs;
   fs::path outFile = outputs.Path() / "out";
   fs::path errFile = outputs.Path() / "err";
-  std::vector<std::string> argv = {VERDANTA_EXECUTABLE};
+  std::vector<std::string> argv;
+#ifdef VERDANTA_EXECUTABLE_EMULATOR
+  // Built for another processor: the executable runs under the emulator that runs this test.
+  argv.push_back(VERDANTA_EXECUTABLE_EMULATOR);
+#endif
+  argv.push_back(VERDANTA_EXECUTABLE);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   CommandResult result;
   result.exitCode = RunChild(argv, ChildEnvironment(environment), workingFolder, outFile, errFile);

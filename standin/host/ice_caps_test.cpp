@@ -63,6 +63,31 @@ TEST_F(IceCaps, DefaultCapsAreFullAtTheEndsAndFadeOutOverTheirBands) {
   }
 }
 
+// The smooth step as written: (3 - 2w) x w^2, with w^2 formed first.
+double Ease(double lo, double hi, double x) {
+  if (x <= lo) return 0.0;
+  if (hi - lo == 0.0 || x >= hi) return 1.0;
+  const double w = (x - lo) / (hi - lo);
+  const double wSquared = w * w;
+  return (3.0 - 2.0 * w) * wSquared;
+}
+
+// Inside the default bands every step of the fade is exact to the last bit: other orders of
+// the same products differ there by several units in the last place (v = 0.75 by eight).
+TEST_F(IceCaps, BandsFadeInTheSmoothStepsOwnOrder) {
+  LoadWithFlatTerrain();
+  ASSERT_EQ(Prepare(), 0);
+  const double noise = 0.15, amount = 0.1 * 10.0, lower = 0.0, upper = 0.15;
+  for (double v : {0.06, 0.1, 0.13, 0.72, 0.75, 0.8, 0.87}) {
+    const double awayFromV0 = Ease(0.1 - 0.5 * 0.1, 0.5 * 0.1 + 0.1, v);
+    const double towardV1 = 1.0 - 0.2;
+    const double insideV1 = Ease(towardV1 - 0.5 * 0.2, towardV1 + 0.5 * 0.2, v);
+    const double ice = Ease(lower, upper, noise * amount * (1.0 - awayFromV0)) +
+                       Ease(lower, upper, noise * amount * insideV1);
+    EXPECT_EQ(Sample(MATERIAL_CHANNEL_DISPLACEMENT, {0.5, v, 0}).x, 0.1 * ice) << "v " << v;
+  }
+}
+
 TEST_F(IceCaps, SizesAndNoiseDecideWhereIceShows) {
   struct Case {
     std::string what;

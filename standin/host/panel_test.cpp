@@ -12,6 +12,7 @@
 #include "descriptions.h"
 #include "editing_test_support.h"
 #include "handles.h"
+#include "host_memory.h"
 
 namespace standin {
 namespace {
@@ -44,6 +45,23 @@ std::map<int32_t, Shown> PanelOf(Node& node, const ParamId* filter = nullptr) {
 
 class Panel : public EditingTest {
  protected:
+  // The spline is enabled exactly where the node counts as placed.
+  static bool IsPlacedByPanel(Node& node) {
+    return CallIsParameterEnabled(node, OneLevelParamId(kHeightSpline), nullptr, nullptr);
+  }
+
+  // Layer shaders nested `levels` deep, each linking the next one `links` times; the last
+  // links `node`.
+  Node& NestedLayerShaders(int levels, int links, Node& node) {
+    Node* below = &node;
+    for (int level = 0; level < levels; ++level) {
+      Node& layers = NewLayerShader({});
+      for (int link = 0; link < links; ++link) AddLayer(layers, LAYER_KIND_SHADER, 1.0, below);
+      below = &layers;
+    }
+    return *below;
+  }
+
   void Unplace() {
     for (int32_t channel :
          {MATERIAL_CHANNEL_COLOR, MATERIAL_CHANNEL_BUMP, MATERIAL_CHANNEL_DISPLACEMENT}) {
@@ -117,6 +135,43 @@ TEST_F(Panel, ALayerShaderLinkingBackIntoTheSearchIsPassedOver) {
   AddLayer(a, LAYER_KIND_SHADER, 1.0, &node);
   Place(MATERIAL_CHANNEL_DISPLACEMENT, a);
   EXPECT_EQ(PanelOf(node), ExpectedPanel(true)) << "a cycle of two, the node behind it";
+}
+
+// Each layer shader is searched once however often it is linked, and however deep it sits.
+TEST_F(Panel, EachLayerShaderIsSearchedOnce) {
+  struct Case {
+    const char* what;
+    int levels, links;
+  };
+  const Case cases[] = {{"30 levels, each linking the next twice", 30, 2},
+                        {"a chain 100 deep", 100, 1},
+                        {"5000 levels, each linking the next three times", 5000, 3}};
+  for (const Case& c : cases) {
+    Unplace();
+    Node& node = NewShader();
+    Place(MATERIAL_CHANNEL_DISPLACEMENT, NestedLayerShaders(c.levels, c.links, node));
+    TraceStart();
+    EXPECT_TRUE(IsPlacedByPanel(node)) << c.what;
+    const std::vector<TraceEntry> trace = TraceTake();
+    TraceStop();
+    // Once for the displacement channel, where the node is found.
+    EXPECT_EQ(CountOf(trace, "LayerFirst"), c.levels) << c.what;
+    EXPECT_EQ(CountOf(trace, "MemoryAlloc"), CountOf(trace, "MemoryFree")) << c.what;
+  }
+}
+
+// A search that outgrows its first records and finds no memory for more finds nothing, and
+// leaves nothing behind.
+TEST_F(Panel, ASearchWithoutMemoryFindsNothing) {
+  Node& node = NewShader();
+  Place(MATERIAL_CHANNEL_BUMP, NestedLayerShaders(200, 2, node));
+  const size_t liveBefore = LiveAllocationCount();
+  Controls().failAllocations = true;
+  EXPECT_FALSE(IsPlacedByPanel(node));
+  EXPECT_EQ(LiveAllocationCount(), liveBefore);
+  Controls().failAllocations = false;
+  EXPECT_TRUE(IsPlacedByPanel(node));
+  EXPECT_EQ(LiveAllocationCount(), liveBefore);
 }
 
 TEST_F(Panel, OnlyAStandardMaterialOwnerPlacesTheNode) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "geometry.h"
 #include "handles.h"
@@ -26,16 +27,6 @@ double BoundingRadius(const Node& object) {
   return Length(m.off) + object.radius * stretch;
 }
 
-// A layer shader that links back into the walk is passed by.
-Node* FindShaderOfType(Node* shader, int32_t type, std::set<const Node*>& walked) {
-  if (!shader || shader->type == type) return shader;
-  if (!walked.insert(shader).second) return nullptr;
-  for (const auto& layer : shader->layers) {
-    if (Node* found = FindShaderOfType(LayerShader(*layer), type, walked)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 ChannelShaders ChannelShadersOf(Node& material) {
@@ -43,9 +34,22 @@ ChannelShaders ChannelShadersOf(Node& material) {
           ShaderIn(material, MATERIAL_CHANNEL_DISPLACEMENT)};
 }
 
+// Depth first with a stack of its own, so that no nesting is too deep; each layer shader is
+// walked once, so a cycle ends and one linked many times costs no more than once.
 Node* FindShaderOfType(Node* shader, int32_t type) {
   std::set<const Node*> walked;
-  return FindShaderOfType(shader, type, walked);
+  std::vector<Node*> pending{shader};  // the next one to look at last
+  while (!pending.empty()) {
+    Node* next = pending.back();
+    pending.pop_back();
+    if (!next) continue;
+    if (next->type == type) return next;
+    if (!walked.insert(next).second) continue;
+    for (auto layer = next->layers.rbegin(); layer != next->layers.rend(); ++layer) {
+      pending.push_back(LayerShader(**layer));
+    }
+  }
+  return nullptr;
 }
 
 Node& SphereObjectFor(Document& document, Node& material) {

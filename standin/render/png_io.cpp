@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "input_error.h"
 
@@ -19,6 +21,12 @@ namespace standin {
 namespace {
 
 const char kWholeFile[] = "/";
+#if defined(_WIN32)
+// Windows opens files as text unless told otherwise, and passes no descriptor on to programs.
+const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+#else
+const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+#endif
 std::atomic<unsigned> temporaryCount{0};
 
 std::string SystemError() {
@@ -31,7 +39,7 @@ class TemporaryFile {
   explicit TemporaryFile(const std::string& target) : target_(target) {
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
       path_ = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(temporaryCount++);
-      const int descriptor = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int descriptor = open(path_.c_str(), kTemporaryFlags, 0666);
       if (descriptor < 0 && errno == EEXIST) continue;
       if (descriptor < 0) break;
       file_ = fdopen(descriptor, "wb");
@@ -53,9 +61,10 @@ class TemporaryFile {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!flushed || !closed) Fail("cannot write the image: " + SystemError());
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-      Fail("cannot replace the file: " + SystemError());
-    }
+    // std::rename refuses to replace a file on Windows; this one replaces it everywhere.
+    std::error_code error;
+    std::filesystem::rename(path_, target_, error);
+    if (error) Fail("cannot replace the file: " + error.message());
     committed_ = true;
   }
 

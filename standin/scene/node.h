@@ -38,6 +38,13 @@ struct EdgeGradientRender {
   int32_t unbalancedReleases = 0;
 };
 
+// A layer shader's render preparation: every shader below it, each once (shader_render.cpp).
+struct LayerRenderPlan;
+struct LayerShaderRender {
+  std::shared_ptr<const LayerRenderPlan> plan;
+  int32_t preparations = 0;
+};
+
 Matrix34 IdentityMatrix();
 
 class Node {
@@ -67,6 +74,7 @@ class Node {
   PluginNode* pluginObject = nullptr;
 
   EdgeGradientRender edgeRender;  // edge gradient shader
+  LayerShaderRender layerRender;  // layer shader
 
   const std::shared_ptr<Node*>& Anchor() const { return anchor_; }
 

@@ -1,0 +1,27 @@
+#include "image_output.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "atomic_file.h"
+#include "pfm_io.h"
+
+namespace standin {
+
+bool IsPfmPath(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".pfm";
+}
+
+void WriteColourImage(const std::string& path, const Image& linearColour) {
+  if (IsPfmPath(path)) return WriteFileAtomically(path, EncodeColourPfm(linearColour));
+  WriteColourPng(path, linearColour);
+}
+
+void WriteHeightImage(const std::string& path, const GreyImage& heights, HeightRange range) {
+  if (IsPfmPath(path)) return WriteFileAtomically(path, EncodeGreyPfm(heights));
+  WriteHeightPng(path, heights, range);
+}
+
+}  // namespace standin
