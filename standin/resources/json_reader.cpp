@@ -9,6 +9,7 @@
 #include <set>
 
 #include "input_error.h"
+#include "input_warning.h"
 
 namespace standin {
 
@@ -222,6 +223,10 @@ void JsonReader::Fail(const std::string& message) const {
 
 void JsonReader::FailAtMember(std::string_view key, const std::string& message) const {
   throw InputError(file_, PlaceOfMember(place_, key), message);
+}
+
+void JsonReader::Warn(const std::string& message) const {
+  WarnAboutInput(file_, Place(), message);
 }
 
 void JsonReader::RequireObject() const {

@@ -47,6 +47,7 @@ class JsonReader {
   std::string Place() const { return place_.empty() ? "/" : place_; }
   [[noreturn]] void Fail(const std::string& message) const;
   [[noreturn]] void FailAtMember(std::string_view key, const std::string& message) const;
+  void Warn(const std::string& message) const;  // see input_warning.h
 
   void RequireObject() const;
   // The value must be an object with no keys other than these.
