@@ -208,9 +208,14 @@ template <int32_t kLanes>
   Points<kLanes> inRange = points;
   bool finite[kLanes];
   for (int32_t i = 0; i < kLanes; ++i) {
-    finite[i] = IntoRange(&inRange.x[i], &inRange.y[i], &inRange.z[i]);
+    // A lane has no address of its own: moved out and back.
+    double x = inRange.x[i], y = inRange.y[i], z = inRange.z[i];
+    finite[i] = IntoRange(&x, &y, &z);
     // Computes harmlessly; the answer is replaced below.
-    if (!finite[i]) inRange.x[i] = inRange.y[i] = inRange.z[i] = 0.0;
+    if (!finite[i]) x = y = z = 0.0;
+    inRange.x[i] = x;
+    inRange.y[i] = y;
+    inRange.z[i] = z;
   }
   Doubles<kLanes> noise = NoiseInRange<kLanes>(tables, inRange);
   for (int32_t i = 0; i < kLanes; ++i) {
@@ -238,6 +243,7 @@ void OctaveNoiseBaseline(const OctaveTables& tables, const Vector3& p, int32_t c
   OctaveLanes<2>(tables, p, count, noise);
 }
 
+#if defined(__x86_64__)
 // The same arithmetic in the same order, and no fused multiply-add: the same bits.
 __attribute__((target("avx2"))) void OctaveNoiseAvx2(const OctaveTables& tables, const Vector3& p,
                                                      int32_t count, double* noise) {
@@ -252,11 +258,15 @@ bool HasAvx2() {
 
 // Read before this file's static constructors run, it is false: slower, not wrong.
 const bool kHasAvx2 = HasAvx2();
+#endif
 
 }  // namespace
 
 void OctaveNoise(const OctaveTables& tables, const Vector3& p, int32_t count, double* noise) {
+#if defined(__x86_64__)
   if (kHasAvx2) return OctaveNoiseAvx2(tables, p, count, noise);
+#endif
+  // Elsewhere the baseline's 16-byte vectors are all there is.
   OctaveNoiseBaseline(tables, p, count, noise);
 }
 
