@@ -42,19 +42,20 @@ std::string SyntaxProblem(const std::string& what) {
 
 // Follows the parser through the document, so that a complaint can name its place: a key
 // given twice (the parser itself silently keeps the last), nesting too deep to handle, a
-// number beyond the double range, a syntax error. It checks and builds nothing, so parsing
-// stays linear in the length of the text.
+// number beyond the double range, a syntax error. A pass of its own, before the plain parse
+// builds the value: the parser's callback form rescans an array after each object in it,
+// which made an array of objects take time quadratic in its length.
 class InputCheck : public nlohmann::json::json_sax_t {
  public:
   InputCheck(const std::string& text, std::string file) : text_(text), file_(std::move(file)) {}
 
-  bool null() override { return Value(); }
-  bool boolean(bool) override { return Value(); }
-  bool number_integer(number_integer_t) override { return Value(); }
-  bool number_unsigned(number_unsigned_t) override { return Value(); }
-  bool number_float(number_float_t, const string_t&) override { return Value(); }
-  bool string(string_t&) override { return Value(); }
-  bool binary(binary_t&) override { return Value(); }
+  bool null() override { return CountValue(); }
+  bool boolean(bool) override { return CountValue(); }
+  bool number_integer(number_integer_t) override { return CountValue(); }
+  bool number_unsigned(number_unsigned_t) override { return CountValue(); }
+  bool number_float(number_float_t, const string_t&) override { return CountValue(); }
+  bool string(string_t&) override { return CountValue(); }
+  bool binary(binary_t&) override { return CountValue(); }
   bool start_object(std::size_t) override { return Open(false); }
   bool start_array(std::size_t) override { return Open(true); }
   bool end_object() override { return Close(); }
@@ -71,7 +72,7 @@ class InputCheck : public nlohmann::json::json_sax_t {
   }
 
   bool parse_error(std::size_t position, const std::string& lastToken,
-                   const nlohmann::detail::exception& error) override {
+                   const nlohmann::json::exception& error) override {
     if (error.id == kNumberOverflow) {
       // The place of the number's first digit; its digits may run to any length.
       throw InputError(file_, LineAndColumn(text_, position + 1 - lastToken.size()),
@@ -90,13 +91,13 @@ class InputCheck : public nlohmann::json::json_sax_t {
     std::string key;
   };
 
-  bool Value() {
+  bool CountValue() {
     if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
     return true;
   }
 
   bool Open(bool isArray) {
-    Value();
+    CountValue();
     if (frames_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
       const std::string place = PlaceOf(frames_.size());
       throw InputError(file_, place.empty() ? "/" : place,

@@ -12,8 +12,9 @@ namespace {
 // A resource file is read whole at load: a pipe there would hang the host, and a folder of
 // that name hides the file the module meant to ship.
 void RequireRegularFile(const std::filesystem::path& file, std::filesystem::file_status status) {
-  if (std::filesystem::is_directory(status))
+  if (std::filesystem::is_directory(status)) {
     throw InputError(file.string(), "/", "a folder, not a file");
+  }
   if (!std::filesystem::is_regular_file(status)) {
     throw InputError(file.string(), "/", "not a regular file");
   }
@@ -42,7 +43,8 @@ std::vector<std::filesystem::path> DescriptionFiles(const std::filesystem::path&
   if (!std::filesystem::is_directory(folder)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
-    RequireRegularFile(entry.path(), entry.status());
+    std::error_code unreadable;  // a link to nowhere, say: then not a regular file either
+    RequireRegularFile(entry.path(), entry.status(unreadable));
     files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
