@@ -47,6 +47,14 @@ class SceneInputCommandTest : public ::testing::Test {
 const nlohmann::json kIdentity = {
     {"off", {0, 0, 0}}, {"axis1", {1, 0, 0}}, {"axis2", {0, 1, 0}}, {"axis3", {0, 0, 1}}};
 
+// Deep enough that copying the value recursively overflowed the stack; Windows caps a command
+// line at 32767 characters.
+#if defined(_WIN32)
+constexpr int kDeepNesting = 16000;
+#else
+constexpr int kDeepNesting = 65000;
+#endif
+
 std::string Nested(int depth) {
   return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -62,7 +70,7 @@ TEST_F(SceneInputCommandTest, BadSceneInputFailsWithOneLineAndWritesNothing) {
   const std::string zero = Sphere("zero.json", 100, zeroMatrix);
   const std::string flat = Sphere("flat.json", 100, nearlyFlat);
   const std::string withNul = folder.Write("nul.json", SmallScene().dump() + "\0{}"s).string();
-  const std::string deepScene = folder.Write("deep.json", Nested(65000)).string();
+  const std::string deepScene = folder.Write("deep.json", Nested(kDeepNesting)).string();
   const std::string longNumber =
       folder.Write("number.json", "{\"VERDANTA_SEED\": " + std::string(100000, '7') + "}").string();
   const std::string twice =
@@ -74,7 +82,8 @@ TEST_F(SceneInputCommandTest, BadSceneInputFailsWithOneLineAndWritesNothing) {
   std::vector<Case> cases = {
       {{""}, "scene: the file name is empty"},
       {{"--preset", ""}, "--preset: the file name is empty"},
-      {{"--set", "VERDANTA_SEED=" + Nested(65000)}, ": the value nests deeper than 100 levels"},
+      {{"--set", "VERDANTA_SEED=" + Nested(kDeepNesting)},
+       ": the value nests deeper than 100 levels"},
       {{deepScene}, deepScene + ": /0/0/0/0/"},
       {{withNul},
        withNul + ": line 1, column " + std::to_string(SmallScene().dump().size() + 1) +
