@@ -128,6 +128,7 @@ TEST(PanelCommand, FailsWithOneLineForANodeWithoutPanel) {
       {scene, "Nowhere/color", "no material is named 'Nowhere'"},
       {scene, "Planet/shaders/rim", "has no parameter description, so no panel"},
       {folder.Path() / "missing.json", "Planet/color", "missing.json: /: no such file"},
+      {"", "Planet/color", "scene: the file name is empty"},
   };
   for (const Case& c : cases) ExpectOneErrorLine(RunPanel(c.scene, c.node), c.reason);
   EXPECT_NE(RunVerdanta({"panel", scene.string()}).err.find("--node is required"),

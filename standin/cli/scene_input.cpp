@@ -5,6 +5,7 @@
 
 #include "button_press.h"
 #include "descriptions.h"
+#include "file_name_check.h"
 #include "json_reader.h"
 #include "parameter_edits.h"
 #include "planet_scene.h"
@@ -106,10 +107,6 @@ void RequireShader(const Node* shader, bool needed, const char* channel, const S
   }
 }
 
-// An empty name would otherwise read as no file given at all.
-const CLI::Validator kFileName(
-    [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, "");
-
 }  // namespace
 
 void AddSceneInputOptions(CLI::App& command, SceneInput& input) {
@@ -119,7 +116,7 @@ void AddSceneInputOptions(CLI::App& command, SceneInput& input) {
       .add_option("scene", input.sceneFile,
                   "Scene document: JSON as `verdanta scene new` writes it, " + limits +
                       "; without one, the default planet")
-      ->check(kFileName);
+      ->check(kFileNameCheck);
   command.add_option("--set", input.settings,
                      "NAME=VALUE: a parameter of the planet shader by its name, the value as a "
                      "scene stores it (7, 0.25, [1, 0, 0], a gradient or spline object), "
@@ -132,7 +129,7 @@ void AddSceneInputOptions(CLI::App& command, SceneInput& input) {
                   "JSON file, " + limits +
                       ": an object of the planet shader's stored values by parameter name, in "
                       "the scene document's form, gradient and spline included")
-      ->check(kFileName);
+      ->check(kFileNameCheck);
   AddPluginFolderOption(command, input.plugins);
 }
 
