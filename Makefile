@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup build test test-default test-asan test-tsan planet bench format clean
-.PHONY: build-windows build-macos test-windows check-modules dist fuzz build-fuzz test-fuzz
+.PHONY: build-windows build-macos test-windows check-modules dist
 
 all: build
 
@@ -14,7 +14,7 @@ build: setup
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-test: test-default test-asan test-tsan test-windows check-modules test-fuzz
+test: test-default test-asan test-tsan test-windows check-modules
 
 test-default: build
 	ctest --preset default -j $(JOBS)
@@ -37,6 +37,9 @@ test-tsan: setup
 # for FUZZ_SECONDS on its seeds (fuzz/corpus) and what earlier runs found (build/fuzz/corpus);
 # an input that breaks a target is kept in build/fuzz/artifacts. `make test` runs each a few
 # seconds from the seeds alone.
+.PHONY: fuzz build-fuzz test-fuzz
+test: test-fuzz
+
 FUZZ_TARGETS := scene preset setting resource_folder
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS := 5
