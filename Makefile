@@ -39,6 +39,43 @@ test-tsan: setup
 	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	ctest --preset tsan -j $(JOBS)
 
+# libFuzzer targets (clang), one per kind of input the command line reads. `make fuzz` runs each
+# for FUZZ_SECONDS on its seeds (fuzz/corpus) and what earlier runs found (build/fuzz/corpus);
+# an input that breaks a target is kept in build/fuzz/artifacts. `make test` runs each a few
+# seconds from the seeds alone.
+.PHONY: fuzz build-fuzz test-fuzz
+test: test-fuzz
+
+FUZZ_TARGETS := scene preset setting resource_folder
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS := 5
+FUZZ_RUN = build/fuzz/fuzz/$${target}_fuzz -dict=fuzz/verdanta.dict -timeout=10 \
+	-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$${target}-
+
+build-fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	@mkdir -p build/fuzz/artifacts
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target; \
+	  $(FUZZ_RUN) -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$target \
+	    fuzz/corpus/$$target || exit 1; \
+	done
+
+# New inputs go to the first folder: a scratch one, so that the seeds stay as they are.
+test-fuzz: build-fuzz
+	@mkdir -p build/fuzz/artifacts
+	@for target in $(FUZZ_TARGETS); do \
+	  rm -rf build/fuzz/test-corpus/$$target && mkdir -p build/fuzz/test-corpus/$$target; \
+	  $(FUZZ_RUN) -max_total_time=$(FUZZ_TEST_SECONDS) build/fuzz/test-corpus/$$target \
+	    fuzz/corpus/$$target 2>build/fuzz/$$target.log || \
+	    { tail -40 build/fuzz/$$target.log; exit 1; }; \
+	  grep -h '^stat::number_of_executed_units' build/fuzz/$$target.log | \
+	    sed "s/^stat::number_of_executed_units:/fuzz $$target: runs/"; \
+	done
+
 # The deliverables for Windows x64 and macOS arm64, cross-built on this Linux machine.
 # Building lists the tests through Wine: its server ends with the build, as with the tests.
 build-windows: setup

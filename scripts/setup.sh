@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ clang lld llvm
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
+  # libFuzzer, for the fuzz targets
+  libclang-rt-dev
   # Windows x64: the cross compiler (posix threads, for std::thread), Wine to run the tests
   # (with its preloader, without which a start fails now and then: "failed to map the shared
   # user data"), and GoogleTest's sources to build for it. macOS arm64 needs clang, lld, llvm.

@@ -7,6 +7,7 @@
 
 #include "command_registry.h"
 #include "host_notices.h"
+#include "input_warning.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Verdanta: loads the planet shader module into a stand-in host and runs it.",
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
   });
   standin::AddRegisteredCommands(app);
   standin::SetNoticeEcho(true);
+  standin::SetInputWarningSink([](const std::string& line) {
+    std::fprintf(stderr, "verdanta: warning: %s\n", line.c_str());
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

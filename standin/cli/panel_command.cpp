@@ -10,6 +10,7 @@
 
 #include "command_registry.h"
 #include "descriptions.h"
+#include "file_name_check.h"
 #include "host.h"
 #include "node_path.h"
 #include "panel.h"
@@ -139,7 +140,9 @@ void AddPanelCommand(CLI::App& app) {
   auto options = std::make_shared<PanelOptions>();
   CLI::App* command =
       app.add_subcommand("panel", "Show the parameter panel of one node of a scene");
-  command->add_option("scene", options->scene, "Scene file (JSON)")->required();
+  command->add_option("scene", options->scene, "Scene file (JSON)")
+      ->required()
+      ->check(kFileNameCheck);
   command->add_option("--node", options->node, "The node, by PATH (see below)")->required();
   command->add_flag("--json", options->json, "Print the panel as JSON");
   AddPluginFolderOption(*command, options->plugins);

@@ -142,7 +142,8 @@ TEST(PanelCommand, FailsWithOneLineForANodeWithoutPanel) {
       {scene, "Planet/displacement", "the displacement channel links no shader"},
       {scene, "Nowhere/color", "no material is named 'Nowhere'"},
       {scene, "Planet/shaders/rim", "has no parameter description, so no panel"},
-      {folder.Path() / "missing.json", "Planet/color", "cannot read the file"},
+      {folder.Path() / "missing.json", "Planet/color", "missing.json: /: no such file"},
+      {"", "Planet/color", "scene: the file name is empty"},
   };
   for (const Case& c : cases) ExpectOneErrorLine(RunPanel(c.scene, c.node), c.reason);
   EXPECT_NE(RunVerdanta({"panel", scene.string()}).err.find("--node is required"),

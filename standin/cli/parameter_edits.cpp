@@ -32,9 +32,9 @@ void ApplySetting(Node& node, const std::string& assignment) {
   if (!HasParameter(node, name)) {
     throw InputError(kSetOption, name, "the shader has no parameter of this name");
   }
-  const nlohmann::json value =
-      ParseJsonText(assignment.substr(equals + 1), std::string(kSetOption) + " " + name);
-  ApplyParameters(node, nlohmann::json{{name, value}}, kSetOption);
+  nlohmann::json edit = nlohmann::json::object();
+  edit[name] = ParseJsonText(assignment.substr(equals + 1), std::string(kSetOption) + " " + name);
+  ApplyParameters(node, edit, kSetOption);
 }
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "json_reader.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -40,8 +41,10 @@ std::vector<fs::path> DefaultPluginFolders() {
 void AddPluginFolderOption(CLI::App& command, std::string& folder) {
   command
       .add_option("--plugins", folder,
-                  "Plug-in folder: a folder of module folders, or one module folder. Default: "
-                  "plugins/ beside the executable's build folder, then ./plugins")
+                  "Plug-in folder: a folder of module folders, or one module folder, whose "
+                  "res/ files are JSON of at most " +
+                      JsonSizeLimitText() +
+                      ". Default: plugins/ beside the executable's build folder, then ./plugins")
       ->envname("VERDANTA_PLUGINS");
 }
 

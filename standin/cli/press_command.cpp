@@ -13,6 +13,7 @@
 #include "atomic_file.h"
 #include "command_registry.h"
 #include "descriptions.h"
+#include "file_name_check.h"
 #include "host.h"
 #include "node_callbacks.h"
 #include "node_path.h"
@@ -133,7 +134,9 @@ void AddPressCommand(CLI::App& app) {
   auto options = std::make_shared<PressOptions>();
   CLI::App* command = app.add_subcommand(
       "press", "Press a button of one node's parameter panel and write the resulting scene");
-  command->add_option("scene", options->scene, "Scene file (JSON)")->required();
+  command->add_option("scene", options->scene, "Scene file (JSON)")
+      ->required()
+      ->check(kFileNameCheck);
   command->add_option("--node", options->node, "The node, by PATH (see below)")->required();
   command
       ->add_option("--button", options->button,

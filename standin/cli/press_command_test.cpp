@@ -140,6 +140,8 @@ TEST(PressCommand, RefusesWhatTheHostWouldNotDeliverAndWritesNothing) {
     ExpectOneErrorLine(RunPress(input, c.node, c.button, output), c.reason);
     EXPECT_FALSE(fs::exists(output)) << c.reason;
   }
+  ExpectOneErrorLine(RunPress("", "Planet/color", "VERDANTA_COPY_TO_BUMP", output),
+                     "scene: the file name is empty");
   CommandResult result = RunVerdanta(
       {"press", input.string(), "--node", "Planet/color", "--button", "VERDANTA_COPY_TO_BUMP"});
   EXPECT_NE(result.err.find("--output is required"), std::string::npos) << result.err;

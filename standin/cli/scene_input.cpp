@@ -5,6 +5,8 @@
 
 #include "button_press.h"
 #include "descriptions.h"
+#include "file_name_check.h"
+#include "json_reader.h"
 #include "parameter_edits.h"
 #include "planet_scene.h"
 #include "plugin_folder.h"
@@ -108,16 +110,26 @@ void RequireShader(const Node* shader, bool needed, const char* channel, const S
 }  // namespace
 
 void AddSceneInputOptions(CLI::App& command, SceneInput& input) {
-  command.add_option("scene", input.sceneFile,
-                     "Scene document (JSON, as `verdanta scene new` writes); without one, the "
-                     "default planet");
+  const std::string limits =
+      "at most " + JsonSizeLimitText() + ", nested " + std::to_string(kMaxJsonDepth) + " deep";
+  command
+      .add_option("scene", input.sceneFile,
+                  "Scene document: JSON as `verdanta scene new` writes it, " + limits +
+                      "; without one, the default planet")
+      ->check(kFileNameCheck);
   command.add_option("--set", input.settings,
                      "NAME=VALUE: a parameter of the planet shader by its name, the value as a "
-                     "scene stores it (7, 0.25, [1, 0, 0], a gradient or spline object); may be "
-                     "repeated; applied after --preset");
-  command.add_option("--preset", input.preset,
-                     "JSON file: an object of the planet shader's stored values by parameter "
-                     "name, in the scene document's form, gradient and spline included");
+                     "scene stores it (7, 0.25, [1, 0, 0], a gradient or spline object), "
+                     "nested " +
+                         std::to_string(kMaxJsonDepth) +
+                         " deep at most; may be "
+                         "repeated; applied after --preset");
+  command
+      .add_option("--preset", input.preset,
+                  "JSON file, " + limits +
+                      ": an object of the planet shader's stored values by parameter name, in "
+                      "the scene document's form, gradient and spline included")
+      ->check(kFileNameCheck);
   AddPluginFolderOption(command, input.plugins);
 }
 

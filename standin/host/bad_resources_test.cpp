@@ -2,6 +2,10 @@
 // place, and neither the host nor the module crashes.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,6 +129,57 @@ TEST_F(BadResources, TheModuleStartsNoShaderAndTheHostSaysWhy) {
     EXPECT_EQ(host.Records().moduleLog[0].line, 53);
     EXPECT_EQ(host.Records().moduleLog[1].line, 35);
   }
+}
+
+// Loads a copy of the module whose res/ is first changed by `spoil`; the one error line.
+template <typename Spoil>
+std::string LoadFailure(Spoil spoil) {
+  TemporaryFolder temporary;
+  const fs::path res = temporary.Path() / "Verdanta" / "res";
+  fs::path plugins = PluginWithResources(temporary, {"", "", kStrings, Description(kScale), ""});
+  spoil(res);
+  Host host;
+  try {
+    host.Load(plugins);
+  } catch (const HostError& error) {
+    return error.what();
+  }
+  return "loaded";
+}
+
+TEST_F(BadResources, AMissingOrUnreadableDescriptionFileSaysWhyTheShaderIsNotRegistered) {
+  const fs::path description = fs::path("description") / "XVerdanta.json";
+  EXPECT_NE(LoadFailure([&](const fs::path& res) { fs::remove(res / description); })
+                .find("Failed to register the Verdanta shader.; host: no description "
+                      "\"XVerdanta\" in '"),
+            std::string::npos);
+  EXPECT_NE(LoadFailure([&](const fs::path& res) {
+              fs::remove(res / description);
+              fs::create_directories(res / description);
+            }).find(description.string() + ": /: a folder, not a file"),
+            std::string::npos);
+#if !defined(_WIN32)
+  EXPECT_NE(LoadFailure([&](const fs::path& res) {
+              fs::remove(res / description);
+              mkfifo((res / description).c_str(), 0600);
+            }).find(description.string() + ": /: not a regular file"),
+            std::string::npos);
+#endif
+}
+
+TEST_F(BadResources, AMissingDisplayNameIsLoggedAndTheShaderRegistersWithoutOne) {
+  TemporaryFolder temporary;
+  fs::path plugins = PluginWithResources(
+      temporary, {"", "", R"({"20001": "Terrain", "20101": "Scale"})", Description(kScale), ""});
+  Host host;
+  host.Load(plugins);
+  ASSERT_EQ(host.Records().registrations.size(), 1u);
+  EXPECT_EQ(host.Records().registrations[0].name, "");
+  const fs::path strings = temporary.Path() / "Verdanta" / "res" / "strings_en-US" / "strings.json";
+  EXPECT_EQ(host.Records().hostLog,
+            (std::vector<std::string>{
+                strings.string() + ": /20000: no such string; the module gets an empty text",
+                "shader type 1064031 is registered without a name"}));
 }
 
 TEST_F(BadResources, AMissingResourceFolderIsRefusedToo) {

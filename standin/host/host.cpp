@@ -23,12 +23,15 @@ void CheckMissingEntryNames() {
   }
 }
 
-// The last lines of the module's log and of the host's own say best why a module failed.
+// The module's last log line and the host's own lines say best why a module failed: the host's
+// first is the cause, the later ones what followed from it.
 std::string LastLogLines() {
   const HostRecords& records = standin::Records();
   std::string text;
   if (!records.moduleLog.empty()) text += ": " + records.moduleLog.back().text;
-  if (!records.hostLog.empty()) text += "; host: " + records.hostLog.back();
+  for (size_t i = 0; i < records.hostLog.size(); ++i) {
+    text += (i == 0 ? "; host: " : "; ") + records.hostLog[i];
+  }
   return text;
 }
 

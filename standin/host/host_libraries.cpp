@@ -5,6 +5,7 @@
 
 #include "call_trace.h"
 #include "controls.h"
+#include "host_resources.h"
 #include "render_libraries.h"
 #include "scene_services.h"
 #include "table_controls.h"
@@ -28,7 +29,7 @@ const void* LibraryLookup(int32_t id) noexcept {
   int32_t size = ReportedSize(id);
   switch (id) {
     case LIBRARY_DESCRIPTION:
-      return HandOut(DescriptionLibraryTable(), size);
+      return HandOut(HostDescriptionLibraryTable(), size);
     case LIBRARY_LAYER_SHADER:
       return HandOut(LayerShaderLibraryTable(), size);
     case LIBRARY_NOISE:

@@ -16,6 +16,10 @@ HostBool PluginRegister(int32_t apiVersion, int32_t kind, int32_t id, const char
   bool accepted = registration && kind == PLUGIN_KIND_SHADER &&
                   RegisterPluginType(id, typeName, *registration, apiVersion);
   Records().registrations.push_back({apiVersion, kind, id, typeName, accepted});
+  if (accepted && typeName.empty()) {
+    Records().hostLog.push_back("shader type " + std::to_string(id) +
+                                " is registered without a name");
+  }
   return accepted;
 }
 

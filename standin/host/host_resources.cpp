@@ -7,7 +7,9 @@
 #include "call_trace.h"
 #include "controls.h"
 #include "host_records.h"
+#include "input_error.h"
 #include "resource_folder.h"
+#include "scene_services.h"
 
 namespace standin {
 
@@ -31,7 +33,12 @@ HostResource* ResourceLoad(const char* folder) noexcept {
 const char* ResourceString(HostResource* resources, int32_t id) noexcept {
   Trace("ResourceString", static_cast<const void*>(resources), id);
   if (!resources) return "";
-  const std::string* text = reinterpret_cast<const ResourceFolder*>(resources)->FindString(id);
+  const auto* folder = reinterpret_cast<const ResourceFolder*>(resources);
+  const std::string* text = folder->FindString(id);
+  if (!text) {
+    Records().hostLog.push_back(InputLine(folder->StringsFile().string(), "/" + std::to_string(id),
+                                          "no such string; the module gets an empty text"));
+  }
   return text ? text->c_str() : "";
 }
 
@@ -40,6 +47,30 @@ void ResourceFree(HostResource* resources) noexcept {
   if (!resources) return;
   delete reinterpret_cast<ResourceFolder*>(resources);
   --liveResources;
+}
+
+namespace {
+
+HostBool DescriptionRegisterWithReason(int32_t id, const char* name,
+                                       HostResource* resources) noexcept {
+  if (DescriptionLibraryTable().DescriptionRegister(id, name, resources)) return true;
+  const std::string description = "description \"" + std::string(name ? name : "") + "\"";
+  const auto* folder = reinterpret_cast<const ResourceFolder*>(resources);
+  Records().hostLog.push_back(folder ? "no " + description + " in '" +
+                                           (folder->Path() / "description").string() + "'"
+                                     : description + " registered without the module's resources");
+  return false;
+}
+
+}  // namespace
+
+const DescriptionLibrary& HostDescriptionLibraryTable() {
+  static const DescriptionLibrary table = [] {
+    DescriptionLibrary withReason = DescriptionLibraryTable();
+    withReason.DescriptionRegister = DescriptionRegisterWithReason;
+    return withReason;
+  }();
+  return table;
 }
 
 size_t LiveResourceCount() {

@@ -10,8 +10,12 @@ namespace standin {
 
 // Null when the folder cannot be loaded; the reason then goes to the host's own log.
 HostResource* ResourceLoad(const char* folder) noexcept;
-const char* ResourceString(HostResource* resources, int32_t id) noexcept;  // "" when missing
+// "" when missing, and then the host's log says which string the module lacks.
+const char* ResourceString(HostResource* resources, int32_t id) noexcept;
 void ResourceFree(HostResource* resources) noexcept;
+
+// The description library, whose registration says in the host's log why it failed.
+const DescriptionLibrary& HostDescriptionLibraryTable();
 
 size_t LiveResourceCount();  // loaded and not yet freed
 

@@ -10,12 +10,15 @@
 #include <dlfcn.h>
 #endif
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host_error.h"
 #include "host_memory.h"
 #include "host_test_support.h"
+#include "plugin_scan.h"
 #include "temporary_folder.h"
 
 namespace standin {
@@ -104,6 +107,31 @@ TEST_F(HostLoading, RefusesWhatItCannotLoadWithOneLineAndLeavesNothingLoaded) {
     }
     host.Unload();
     EXPECT_EQ(LiveAllocationCount(), 0u) << c.reason;
+  }
+}
+
+TEST_F(HostLoading, RefusesAModuleFileCutShortWithOneLine) {
+  const std::filesystem::path module = FindModuleFile(VerdantaPlugins());
+  std::ifstream whole(module, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>()};
+  for (size_t size : {size_t{1024}, size_t{4096}, size_t{16384}}) {
+    TemporaryFolder folder;
+    folder.Write(std::filesystem::path("Verdanta") / module.filename(), bytes.substr(0, size));
+    Host host;
+    try {
+      host.Load(folder.Path());
+      ADD_FAILURE() << "loaded a module cut to " << size << " bytes";
+    } catch (const HostError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(module.filename().string()), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+#if defined(__linux__)
+      EXPECT_NE(message.find("is cut short (" + std::to_string(size) + " bytes): its segment "),
+                std::string::npos)
+          << message;
+#endif
+    }
+    EXPECT_FALSE(host.IsLoaded());
   }
 }
 

@@ -69,10 +69,15 @@ const char* ModuleFileSuffix() {
 
 fs::path FindModuleFile(const fs::path& folder) {
   std::error_code error;
-  if (!fs::exists(folder, error)) {
+  const fs::file_status status = fs::status(folder, error);
+  if (status.type() == fs::file_type::not_found) {
     throw HostError("plug-in folder '" + folder.string() + "' does not exist");
   }
-  if (!fs::is_directory(folder, error)) {
+  // A loop of symbolic links, say, or a folder on the way that may not be entered.
+  if (error) {
+    throw HostError("cannot read plug-in folder '" + folder.string() + "': " + error.message());
+  }
+  if (!fs::is_directory(status)) {
     throw HostError("plug-in folder '" + folder.string() + "' is not a folder");
   }
   std::vector<fs::path> files = ModuleFilesIn(folder);

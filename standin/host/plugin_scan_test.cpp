@@ -17,6 +17,18 @@ std::string Module(const std::string& stem) {
   return stem + ModuleFileSuffix();
 }
 
+void ExpectRefused(const fs::path& folder, const std::string& reason) {
+  try {
+    FindModuleFile(folder);
+    ADD_FAILURE() << "no error for " << reason;
+  } catch (const HostError& error) {
+    std::string message = error.what();
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
 TEST(FindModuleFile, FindsTheModuleInAModuleFolderOrOneLevelDown) {
   struct Case {
     std::vector<std::string> files;
@@ -55,17 +67,18 @@ TEST(FindModuleFile, RefusesFoldersWithoutExactlyOneModule) {
   for (const Case& c : cases) {
     TemporaryFolder folder;
     for (const std::string& file : c.files) folder.Write(file, "x");
-    try {
-      FindModuleFile(folder.Path() / c.subject);
-      ADD_FAILURE() << "no error for " << c.reason;
-    } catch (const HostError& error) {
-      std::string message = error.what();
-      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-      EXPECT_NE(message.find((folder.Path() / c.subject).string()), std::string::npos) << message;
-      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    }
+    ExpectRefused(folder.Path() / c.subject, c.reason);
   }
 }
+
+#if !defined(_WIN32)
+TEST(FindModuleFile, SaysWhyAFolderItCannotReachCannotBeRead) {
+  TemporaryFolder folder;
+  fs::create_symlink(folder.Path() / "loop", folder.Path() / "loop");
+  ExpectRefused(folder.Path() / "loop", "cannot read plug-in folder");
+  ExpectRefused(folder.Path() / "loop", "Too many levels of symbolic links");
+}
+#endif
 
 }  // namespace
 }  // namespace standin

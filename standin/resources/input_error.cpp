@@ -14,10 +14,13 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
+std::string InputLine(const std::string& file, const std::string& place,
+                      const std::string& message) {
+  return OneLine(file + ": " + place + ": " + message);
+}
+
 InputError::InputError(const std::string& file, const std::string& place,
                        const std::string& message)
-    : std::runtime_error(OneLine(file + ": " + place + ": " + message)),
-      file_(file),
-      place_(place) {}
+    : std::runtime_error(InputLine(file, place, message)), file_(file), place_(place) {}
 
 }  // namespace standin

@@ -7,6 +7,10 @@
 
 namespace standin {
 
+// "FILE: PLACE: message", on one line whatever the message holds.
+std::string InputLine(const std::string& file, const std::string& place,
+                      const std::string& message);
+
 class InputError : public std::runtime_error {
  public:
   // `place` is where in the file: a JSON pointer such as "/groups/0/parameters/3/id", "/" for

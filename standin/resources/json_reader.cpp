@@ -1,79 +1,19 @@
 #include "json_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 
 #include "input_error.h"
+#include "input_warning.h"
 
 namespace standin {
 
 namespace {
-
-// Follows the parser through the document to know where it is, because the parser itself
-// silently keeps the last of two equal keys.
-class DuplicateKeyCheck {
- public:
-  explicit DuplicateKeyCheck(std::string file) : file_(std::move(file)) {}
-
-  bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    using Event = nlohmann::json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        CountElement();
-        frames_.push_back({event == Event::array_start, -1, {}, {}});
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        frames_.pop_back();
-        break;
-      case Event::value:
-        CountElement();
-        break;
-      case Event::key:
-        break;
-    }
-    return true;
-  }
-
-  // The key event hands over the key only as a json value; checked here.
-  void Key(const std::string& key) {
-    Frame& object = frames_.back();
-    if (!object.keys.insert(key).second) {
-      throw InputError(file_, PlaceOfMember(PlaceOfParent(), key), "the key is given twice");
-    }
-    object.key = key;
-  }
-
- private:
-  struct Frame {
-    bool isArray;
-    int64_t index;
-    std::set<std::string> keys;
-    std::string key;
-  };
-
-  void CountElement() {
-    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
-  }
-
-  std::string PlaceOfParent() const {
-    std::string place;
-    for (size_t i = 0; i + 1 < frames_.size(); ++i) {
-      const Frame& frame = frames_[i];
-      place = frame.isArray ? PlaceOfElement(place, static_cast<size_t>(frame.index))
-                            : PlaceOfMember(place, frame.key);
-    }
-    return place;
-  }
-
-  std::string file_;
-  std::vector<Frame> frames_;
-};
 
 std::string LineAndColumn(const std::string& text, size_t byte) {
   size_t at = std::min(byte > 0 ? byte - 1 : 0, text.size());  // the offending character
@@ -83,41 +23,171 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The parser's own text, without its exception prefix and its own idea of the position.
+// The parser's own text, without its exception prefix and its own idea of the position, and
+// with the text it last read cut short: a broken string or number may run on for megabytes.
 std::string SyntaxProblem(const std::string& what) {
+  constexpr size_t kShownToken = 40;
   size_t column = what.find("column ");
   size_t detail = column == std::string::npos ? column : what.find(": ", column);
-  return detail == std::string::npos ? "not valid JSON" : what.substr(detail + 2);
+  if (detail == std::string::npos) return "not valid JSON";
+  std::string problem = what.substr(detail + 2);
+  const std::string lastRead = "; last read: '";
+  size_t token = problem.find(lastRead);
+  if (token != std::string::npos && problem.size() > token + lastRead.size() + kShownToken + 1) {
+    problem.resize(token + lastRead.size() + kShownToken);
+    problem += "...'";
+  }
+  return problem;
 }
+
+// Follows the parser through the document, so that a complaint can name its place: a key
+// given twice (the parser itself silently keeps the last), nesting too deep to handle, a
+// number beyond the double range, a syntax error. A pass of its own, before the plain parse
+// builds the value: the parser's callback form rescans an array after each object in it,
+// which made an array of objects take time quadratic in its length.
+class InputCheck : public nlohmann::json::json_sax_t {
+ public:
+  InputCheck(const std::string& text, std::string file) : text_(text), file_(std::move(file)) {}
+
+  bool null() override { return CountValue(); }
+  bool boolean(bool) override { return CountValue(); }
+  bool number_integer(number_integer_t) override { return CountValue(); }
+  bool number_unsigned(number_unsigned_t) override { return CountValue(); }
+  bool number_float(number_float_t, const string_t&) override { return CountValue(); }
+  bool string(string_t&) override { return CountValue(); }
+  bool binary(binary_t&) override { return CountValue(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& key) override {
+    Frame& object = frames_.back();
+    if (!object.keys.insert(key).second) {
+      throw InputError(file_, PlaceOfMember(PlaceOf(frames_.size() - 1), key),
+                       "the key is given twice");
+    }
+    object.key = key;
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::json::exception& error) override {
+    if (error.id == kNumberOverflow) {
+      // The place of the number's first digit; its digits may run to any length.
+      throw InputError(file_, LineAndColumn(text_, position + 1 - lastToken.size()),
+                       "the number lies beyond the range of a double");
+    }
+    throw InputError(file_, LineAndColumn(text_, position), SyntaxProblem(error.what()));
+  }
+
+ private:
+  static constexpr int kNumberOverflow = 406;
+
+  struct Frame {
+    bool isArray;
+    int64_t index;
+    std::set<std::string> keys;
+    std::string key;
+  };
+
+  bool CountValue() {
+    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().index;
+    return true;
+  }
+
+  bool Open(bool isArray) {
+    CountValue();
+    if (frames_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+      const std::string place = PlaceOf(frames_.size());
+      throw InputError(file_, place.empty() ? "/" : place,
+                       "the value nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    frames_.push_back({isArray, -1, {}, {}});
+    return true;
+  }
+
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  // The place of the value that the first `depth` frames lead to.
+  std::string PlaceOf(size_t depth) const {
+    std::string place;
+    for (size_t i = 0; i < depth; ++i) {
+      const Frame& frame = frames_[i];
+      place = frame.isArray ? PlaceOfElement(place, static_cast<size_t>(frame.index))
+                            : PlaceOfMember(place, frame.key);
+    }
+    return place;
+  }
+
+  const std::string& text_;
+  std::string file_;
+  std::vector<Frame> frames_;
+};
 
 const char* KindName(const nlohmann::json& value) {
   if (value.is_number()) return "a number";
   return value.type_name();
 }
 
+// The whole file, refused with the reason when it cannot be read or holds more than `limit`
+// bytes: a device such as /dev/zero never ends.
+std::string ReadInputFile(const std::filesystem::path& path, size_t limit) {
+  const std::string file = path.string();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw InputError(file, "/", "no such file");
+  }
+  if (error) throw InputError(file, "/", "cannot read the file: " + error.message());
+  if (status.type() == std::filesystem::file_type::directory) {
+    throw InputError(file, "/", "a folder, not a file");
+  }
+  errno = 0;
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) {
+    throw InputError(file, "/",
+                     std::string("cannot open the file") + (errno ? ": " : "") +
+                         (errno ? std::strerror(errno) : ""));
+  }
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= limit && stream.read(chunk, sizeof chunk).gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(stream.gcount()));
+  }
+  if (stream.bad()) throw InputError(file, "/", "cannot read the file");
+  if (text.size() > limit) {
+    throw InputError(file, "/",
+                     "larger than " + JsonSizeLimitText() + ", the most an input file may be");
+  }
+  return text;
+}
+
 }  // namespace
 
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
-  DuplicateKeyCheck check(file);
-  auto callback = [&check](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::key) check.Key(parsed.get<std::string>());
-    return check(depth, event, parsed);
-  };
-  try {
-    return nlohmann::json::parse(text, callback);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw InputError(file, LineAndColumn(text, error.byte), SyntaxProblem(error.what()));
+  if (text.size() > kMaxJsonBytes) {
+    throw InputError(file, "/",
+                     "longer than " + JsonSizeLimitText() + ", the most JSON input may be");
   }
+  // The parser takes a NUL byte for the end of the text and would ignore what follows.
+  if (size_t nul = text.find('\0'); nul != std::string::npos) {
+    throw InputError(file, LineAndColumn(text, nul + 1), "a NUL byte, which JSON text cannot hold");
+  }
+  InputCheck check(text, file);
+  nlohmann::json::sax_parse(text, &check);
+  return nlohmann::json::parse(text);
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream || std::filesystem::is_directory(path)) {
-    throw InputError(path.string(), "/", "cannot read the file");
-  }
-  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (stream.bad()) throw InputError(path.string(), "/", "cannot read the file");
-  return ParseJsonText(text, path.string());
+  return ParseJsonText(ReadInputFile(path, kMaxJsonBytes), path.string());
+}
+
+std::string JsonSizeLimitText() {
+  return std::to_string(kMaxJsonBytes >> 20) + " MiB";
 }
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
@@ -154,6 +224,10 @@ void JsonReader::Fail(const std::string& message) const {
 
 void JsonReader::FailAtMember(std::string_view key, const std::string& message) const {
   throw InputError(file_, PlaceOfMember(place_, key), message);
+}
+
+void JsonReader::Warn(const std::string& message) const {
+  WarnAboutInput(file_, Place(), message);
 }
 
 void JsonReader::RequireObject() const {

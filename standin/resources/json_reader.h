@@ -2,6 +2,7 @@
 // JSON pointer of the value at fault, so that a bad file is reported in one precise line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -16,8 +17,17 @@
 
 namespace standin {
 
-// Parses JSON text; a syntax error or a key given twice in one object is an InputError.
+// Bounds on every JSON input (scenes, presets, resource files, --set values), so that no input
+// can take unbounded time, memory or stack. The largest scene a user makes is far smaller.
+inline constexpr size_t kMaxJsonBytes = size_t{16} << 20;
+inline constexpr int kMaxJsonDepth = 100;
+std::string JsonSizeLimitText();  // "16 MiB", for help texts
+
+// Parses JSON text in time linear in its length. A syntax error, a NUL byte, a key given
+// twice in one object, a number beyond the double range, nesting deeper than kMaxJsonDepth or
+// text longer than kMaxJsonBytes is an InputError naming the place.
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
+// Also an InputError, with the reason, for a file that cannot be read or is too large.
 nlohmann::json ReadJsonFile(const std::filesystem::path& path);
 
 // The Int32 that `text` spells in decimal, nothing else around it.
@@ -37,6 +47,7 @@ class JsonReader {
   std::string Place() const { return place_.empty() ? "/" : place_; }
   [[noreturn]] void Fail(const std::string& message) const;
   [[noreturn]] void FailAtMember(std::string_view key, const std::string& message) const;
+  void Warn(const std::string& message) const;  // see input_warning.h
 
   void RequireObject() const;
   // The value must be an object with no keys other than these.

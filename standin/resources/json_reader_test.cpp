@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "input_error.h"
+#include "scratch_folder.h"
 
 namespace standin {
 namespace {
@@ -50,10 +53,88 @@ TEST(JsonParse, AKeyGivenTwiceInOneObjectIsRefusedWithItsPlace) {
   for (const Case& c : cases) EXPECT_EQ(ParseFailure(c.text), c.failure) << c.text;
 }
 
+std::string Nested(int depth, const std::string& inner = "0") {
+  return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonParse, NestingDeeperThanTheLimitIsRefusedWithItsPlace) {
+  EXPECT_EQ(ParseJsonText(Nested(kMaxJsonDepth), "t.json").dump(), Nested(kMaxJsonDepth));
+  std::string placeOfTooDeep;
+  for (int level = 0; level < kMaxJsonDepth; ++level) placeOfTooDeep += "/0";
+  EXPECT_EQ(ParseFailure(Nested(kMaxJsonDepth + 1)),
+            "t.json: " + placeOfTooDeep + ": the value nests deeper than 100 levels");
+  EXPECT_EQ(ParseFailure("{\"a\": [1, " + Nested(65000) + "]}").substr(0, 15), "t.json: /a/1/0/");
+}
+
+TEST(JsonParse, ANulByteIsRefusedWhereverItStands) {
+  using namespace std::string_literals;
+  EXPECT_EQ(ParseFailure("{}\0{\"ignored\": 1}"s),
+            "t.json: line 1, column 3: a NUL byte, which JSON text cannot hold");
+  EXPECT_EQ(ParseFailure("[\n\"a\0b\"]"s),
+            "t.json: line 2, column 3: a NUL byte, which JSON text cannot hold");
+}
+
+TEST(JsonParse, ANumberBeyondTheDoubleRangeIsRefusedInOneShortLine) {
+  EXPECT_EQ(ParseFailure("[1, -1e400]"),
+            "t.json: line 1, column 5: the number lies beyond the range of a double");
+  EXPECT_EQ(ParseFailure("{\"a\":\n " + std::string(100000, '9') + "}"),
+            "t.json: line 2, column 2: the number lies beyond the range of a double");
+  EXPECT_EQ(ParseJsonText("[1e-400, 1.7976931348623157e308]", "t.json")[1], DBL_MAX);
+}
+
+TEST(JsonParse, ALongBrokenTokenIsShownCutShort) {
+  for (const std::string& text :
+       {"[\"" + std::string(100000, 'a'), "[" + std::string(100000, '1') + "e]"}) {
+    const std::string failure = ParseFailure(text);
+    EXPECT_EQ(failure.rfind("t.json: line 1, column ", 0), 0u) << failure.substr(0, 100);
+    EXPECT_LT(failure.size(), 200u) << failure.substr(0, 300);
+  }
+}
+
+TEST(JsonParse, TextLongerThanTheLimitIsRefused) {
+  const std::string text = "[" + std::string(kMaxJsonBytes, ' ') + "]";
+  EXPECT_EQ(ParseFailure(text), "t.json: /: longer than 16 MiB, the most JSON input may be");
+}
+
+TEST(JsonParse, AnArrayOfManyObjectsIsReadWhole) {
+  constexpr int kObjects = 200000;
+  std::string text = "[";
+  for (int i = 0; i < kObjects; ++i) text += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + "}";
+  text += "]";
+  const nlohmann::json parsed = ParseJsonText(text, "t.json");
+  ASSERT_EQ(parsed.size(), size_t{kObjects});
+  EXPECT_EQ(parsed.back()["i"], kObjects - 1);
+}
+
 TEST(JsonParse, TheParsedValueIsKept) {
   nlohmann::json value = ParseJsonText(R"({"a": [1, 2.5, "x"], "b": {"c": null}})", "t.json");
   EXPECT_EQ(value["a"][1], 2.5);
   EXPECT_TRUE(value["b"]["c"].is_null());
+}
+
+std::string FileFailure(const std::filesystem::path& file) {
+  try {
+    ReadJsonFile(file);
+  } catch (const InputError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(JsonFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
+  ScratchFolder folder;
+  const std::filesystem::path missing = folder.Path() / "missing.json";
+  EXPECT_EQ(FileFailure(missing), missing.string() + ": /: no such file");
+  EXPECT_EQ(FileFailure(folder.Path()), folder.Path().string() + ": /: a folder, not a file");
+  const std::filesystem::path large =
+      folder.Write("large.json", std::string(kMaxJsonBytes + 1, ' '));
+  EXPECT_EQ(FileFailure(large),
+            large.string() + ": /: larger than 16 MiB, the most an input file may be");
+#if !defined(_WIN32)
+  EXPECT_EQ(FileFailure("/dev/zero"),
+            "/dev/zero: /: larger than 16 MiB, the most an input file may be");
+#endif
+  EXPECT_EQ(ReadJsonFile(folder.Write("good.json", "{\"a\": 1}"))["a"], 1);
 }
 
 std::string ReadFailure(const std::function<void(const JsonReader&)>& read,

@@ -9,9 +9,23 @@ namespace standin {
 
 namespace {
 
+// A resource file is read whole at load: a pipe there would hang the host, and a folder of
+// that name hides the file the module meant to ship.
+void RequireRegularFile(const std::filesystem::path& file, std::filesystem::file_status status) {
+  if (std::filesystem::is_directory(status)) {
+    throw InputError(file.string(), "/", "a folder, not a file");
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    throw InputError(file.string(), "/", "not a regular file");
+  }
+}
+
 StringTable ReadStrings(const std::filesystem::path& file) {
   StringTable strings;
-  if (!std::filesystem::exists(file)) return strings;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return strings;
+  if (!error) RequireRegularFile(file, status);
   nlohmann::json document = ReadJsonFile(file);
   JsonReader reader(document, file.string());
   for (const auto& [key, text] : reader.Members()) {
@@ -28,9 +42,10 @@ std::vector<std::filesystem::path> DescriptionFiles(const std::filesystem::path&
   std::vector<std::filesystem::path> files;
   if (!std::filesystem::is_directory(folder)) return files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") {
-      files.push_back(entry.path());
-    }
+    if (entry.path().extension() != ".json") continue;
+    std::error_code unreadable;  // a link to nowhere, say: then not a regular file either
+    RequireRegularFile(entry.path(), entry.status(unreadable));
+    files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -45,7 +60,8 @@ ResourceFolder ResourceFolder::Load(const std::filesystem::path& folder,
   }
   ResourceFolder resources;
   resources.path_ = folder;
-  resources.strings_ = ReadStrings(folder / ("strings_" + language) / "strings.json");
+  resources.stringsFile_ = folder / ("strings_" + language) / "strings.json";
+  resources.strings_ = ReadStrings(resources.stringsFile_);
   for (const std::filesystem::path& file : DescriptionFiles(folder / "description")) {
     nlohmann::json document = ReadJsonFile(file);
     DescriptionResource description = ParseDescription(document, file.string(), resources.strings_);

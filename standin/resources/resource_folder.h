@@ -19,6 +19,7 @@ class ResourceFolder {
                              const std::string& language = "en-US");
 
   const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& StringsFile() const { return stringsFile_; }
   const StringTable& Strings() const { return strings_; }
   const std::string* FindString(int32_t id) const;  // null when the table has no such string
   const std::vector<DescriptionResource>& Descriptions() const { return descriptions_; }
@@ -26,6 +27,7 @@ class ResourceFolder {
 
  private:
   std::filesystem::path path_;
+  std::filesystem::path stringsFile_;
   StringTable strings_;
   std::vector<DescriptionResource> descriptions_;
 };

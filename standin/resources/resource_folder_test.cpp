@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "host_abi.h"
 #include "input_error.h"
 #include "scratch_folder.h"
@@ -123,6 +127,29 @@ TEST_F(ResourceFolderTest, OtherFilesBesideTheDescriptionsAreNotRead) {
   scratch_.Write("res/description/XPlanet.h", "#define P_SCALE 5001\n");
   EXPECT_EQ(ResourceFolder::Load(Res()).Descriptions().size(), 1u);
 }
+
+TEST_F(ResourceFolderTest, AFolderInPlaceOfAResourceFileIsRefused) {
+  for (const char* file : {"description/XOther.json", "strings_en-US/strings.json"}) {
+    WriteFolder(GoodDescription(), kStrings);
+    std::filesystem::remove(Res() / file);
+    std::filesystem::create_directories(Res() / file);
+    EXPECT_EQ(LoadFailure(),
+              (Res() / file).make_preferred().string() + ": /: a folder, not a file");
+    std::filesystem::remove(Res() / file);
+  }
+}
+
+#if !defined(_WIN32)
+TEST_F(ResourceFolderTest, APipeInPlaceOfAResourceFileIsRefusedWithoutWaiting) {
+  for (const char* file : {"description/XPlanet.json", "strings_en-US/strings.json"}) {
+    WriteFolder(GoodDescription(), kStrings);
+    std::filesystem::remove(Res() / file);
+    ASSERT_EQ(mkfifo((Res() / file).c_str(), 0600), 0);
+    EXPECT_EQ(LoadFailure(), (Res() / file).string() + ": /: not a regular file");
+    std::filesystem::remove(Res() / file);
+  }
+}
+#endif
 
 // One change to a good description and the one line it must give.
 struct BadDescription {

@@ -8,6 +8,7 @@
 
 #include "descriptions.h"
 #include "input_error.h"
+#include "input_warning.h"
 #include "json_reader.h"
 #include "layer_shader.h"
 #include "material.h"
@@ -268,10 +269,40 @@ int32_t BuiltInParameterType(int32_t nodeType, int32_t id) {
   return nodeType == NODE_TYPE_STANDARD_MATERIAL && channelLink ? DATA_TYPE_LINK : 0;
 }
 
+// Whole numbers as integers: "the minimum 0", not "0.0".
+std::string NumberText(double number) {
+  const bool whole = number == std::floor(number) && std::fabs(number) < 1e15;
+  return whole ? std::to_string(static_cast<int64_t>(number)) : nlohmann::json(number).dump();
+}
+
+void WarnOutsideRange(const JsonReader& reader, const ParameterResource& parameter, double number) {
+  if (parameter.min && number < *parameter.min) {
+    reader.Warn(NumberText(number) + " lies below the panel's minimum " +
+                NumberText(*parameter.min) + "; kept as given");
+  } else if (parameter.max && number > *parameter.max) {
+    reader.Warn(NumberText(number) + " lies above the panel's maximum " +
+                NumberText(*parameter.max) + "; kept as given");
+  }
+}
+
+// A stored value beyond the panel's range renders as stored, as the host keeps it too.
+void WarnOutsideRange(const JsonReader& reader, const ParameterResource& parameter,
+                      const Value& value) {
+  if (const double* number = value.Get<double>()) WarnOutsideRange(reader, parameter, *number);
+  if (const int32_t* number = value.Get<int32_t>()) WarnOutsideRange(reader, parameter, *number);
+  if (const Vector3* vector = value.Get<Vector3>()) {
+    const std::vector<JsonReader> parts = reader.Elements();
+    WarnOutsideRange(parts[0], parameter, vector->x);
+    WarnOutsideRange(parts[1], parameter, vector->y);
+    WarnOutsideRange(parts[2], parameter, vector->z);
+  }
+}
+
 // All values are read before any is stored, so a bad one leaves the node as it was.
 void ReadParameters(Node& node, const JsonReader& reader, const Scope& scope) {
   const DescriptionResource* description = DescriptionOf(node);
   std::vector<std::pair<int32_t, Value>> values;
+  std::map<int32_t, std::string> keys;  // the key each parameter was given by
   for (const auto& [key, entry] : reader.Members()) {
     const ParameterResource* parameter = description ? description->FindParameter(key) : nullptr;
     std::optional<int32_t> id = parameter ? parameter->id : ParseInt32(key);
@@ -279,9 +310,14 @@ void ReadParameters(Node& node, const JsonReader& reader, const Scope& scope) {
       reader.FailAtMember(
           key, "node type " + std::to_string(node.type) + " has no parameter \"" + key + "\"");
     }
+    if (auto [earlier, fresh] = keys.emplace(*id, key); !fresh) {
+      reader.FailAtMember(key, "the parameter " + std::to_string(*id) + " is also given as \"" +
+                                   earlier->second + "\"");
+    }
     if (!parameter && description) parameter = description->FindParameter(*id);
     int32_t valueType = parameter ? parameter->valueType : BuiltInParameterType(node.type, *id);
     values.emplace_back(*id, ReadValue(entry, valueType, scope));
+    if (parameter) WarnOutsideRange(entry, *parameter, values.back().second);
   }
   for (auto& [id, value] : values) node.settings.Set(id, std::move(value));
 }
@@ -375,6 +411,62 @@ const Node* FindMaterial(const JsonReader& reader, const Document& document) {
   return found;
 }
 
+// The renderer squares lengths in world and object space: past these bounds the squares
+// overflow or vanish and nothing of the sphere can be seen.
+constexpr double kMinSphereExtent = 1e-30;
+constexpr double kMaxSphereExtent = 1e30;
+// The volume of the unit axes: below it they lie so nearly in one plane that the matrix
+// cannot be inverted with any precision left.
+constexpr double kMinAxisVolume = 1e-9;
+
+// std::hypot, so that no length of a finite axis overflows on the way.
+double Length(const Vector3& v) {
+  return std::hypot(v.x, v.y, v.z);
+}
+
+// The volume the three axes span once each is made of unit length: 1 when they stand square.
+double AxisVolume(const Matrix34& m) {
+  const double l1 = Length(m.axis1), l2 = Length(m.axis2), l3 = Length(m.axis3);
+  const Vector3 a{m.axis1.x / l1, m.axis1.y / l1, m.axis1.z / l1};
+  const Vector3 b{m.axis2.x / l2, m.axis2.y / l2, m.axis2.z / l2};
+  const Vector3 c{m.axis3.x / l3, m.axis3.y / l3, m.axis3.z / l3};
+  return std::fabs(a.x * (b.y * c.z - b.z * c.y) + a.y * (b.z * c.x - b.x * c.z) +
+                   a.z * (b.x * c.y - b.y * c.x));
+}
+
+bool WithinExtents(double length) {
+  return length >= kMinSphereExtent && length <= kMaxSphereExtent;
+}
+
+std::string ExtentsText() {
+  return NumberText(kMinSphereExtent) + " to " + NumberText(kMaxSphereExtent);
+}
+
+void RequireRenderableSphere(const Node& object, const JsonReader& reader) {
+  if (auto radius = reader.FindMember("radius"); radius && !WithinExtents(object.radius)) {
+    radius->Fail("the radius " + NumberText(object.radius) + " lies outside " + ExtentsText());
+  }
+  const std::optional<JsonReader> matrix = reader.FindMember("matrix");
+  if (!matrix) return;
+  const Matrix34& m = object.globalMatrix;
+  if (!(Length(m.off) <= kMaxSphereExtent)) {
+    matrix->Member("off").Fail("the offset lies farther than " + NumberText(kMaxSphereExtent) +
+                               " from the origin");
+  }
+  const std::pair<const char*, Vector3> axes[] = {
+      {"axis1", m.axis1}, {"axis2", m.axis2}, {"axis3", m.axis3}};
+  for (const auto& [name, axis] : axes) {
+    const double extent = object.radius * Length(axis);
+    if (!WithinExtents(extent)) {
+      matrix->Member(name).Fail("the axis makes the sphere's radius " + NumberText(extent) +
+                                ", outside " + ExtentsText());
+    }
+  }
+  if (!(AxisVolume(m) >= kMinAxisVolume)) {
+    matrix->Fail("the axes lie in one plane, or nearly: the matrix cannot be inverted");
+  }
+}
+
 void ReadObject(const JsonReader& reader, Document& document) {
   reader.RequireObjectOf({"name", "type", "radius", "matrix", "material"});
   JsonReader typeReader = reader.Member("type");
@@ -392,6 +484,7 @@ void ReadObject(const JsonReader& reader, Document& document) {
     object.globalMatrix = {matrix->Member("off").Vector(), matrix->Member("axis1").Vector(),
                            matrix->Member("axis2").Vector(), matrix->Member("axis3").Vector()};
   }
+  RequireRenderableSphere(object, reader);
   if (auto material = reader.FindMember("material")) {
     object.material = Link(FindMaterial(*material, document));
   }
@@ -443,6 +536,7 @@ std::unique_ptr<Document> LoadScene(const nlohmann::json& scene, const std::stri
   if (version.Int32() != kVersion) {
     version.Fail("version " + std::to_string(version.Int32()) + " is not known");
   }
+  HeldInputWarnings warnings;
   auto document = std::make_unique<Document>();
   if (auto materials = reader.FindMember("materials")) {
     for (const JsonReader& material : materials->Elements()) ReadMaterial(material, *document);
@@ -451,6 +545,7 @@ std::unique_ptr<Document> LoadScene(const nlohmann::json& scene, const std::stri
     for (const JsonReader& object : objects->Elements()) ReadObject(object, *document);
   }
   if (auto shaders = reader.FindMember("shaders")) ReadShaders(*shaders, nullptr, *document);
+  warnings.Release();
   return document;
 }
 
@@ -463,7 +558,9 @@ nlohmann::json SaveParameters(const Node& node) {
 }
 
 void ApplyParameters(Node& node, const nlohmann::json& parameters, const std::string& file) {
+  HeldInputWarnings warnings;
   ReadParameters(node, JsonReader(parameters, file), {});
+  warnings.Release();
 }
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input_error.h"
+#include "input_warning.h"
 #include "layer_shader.h"
 #include "material.h"
 #include "planet_scene.h"
@@ -171,6 +172,12 @@ TEST_F(SceneFileTest, BadDocumentsNameFileAndPlaceAndLeaveNothingBehind) {
        "/objects/0/type: no object type 5159 is known"},
       {"matrix axis of two numbers", replace("/objects/0/matrix/axis2", {0, 1}),
        "/objects/0/matrix/axis2: expected three numbers [x, y, z]"},
+      {"a parameter by name and by id", add(shader + "/parameters/5005", 8),
+       shader + "/parameters/P_SEED: the parameter 5005 is also given as \"5005\""},
+      {"a built-in parameter by two spellings of its id",
+       add("/materials/0/shaders/2/parameters/01003",
+           {{"mode", 0}, {"knots", nlohmann::json::array()}}),
+       "/materials/0/shaders/2/parameters/1003: the parameter 1003 is also given as \"01003\""},
   };
   int64_t live = LiveNodeCount();
   for (const Case& c : cases) {
@@ -182,6 +189,86 @@ TEST_F(SceneFileTest, BadDocumentsNameFileAndPlaceAndLeaveNothingBehind) {
     };
     EXPECT_EQ(count("Allocate"), count("Destruct")) << c.what;
   }
+}
+
+TEST_F(SceneFileTest, ASphereTooSmallTooLargeOrFlatToRenderIsRefused) {
+  nlohmann::json good = SaveScene(*RichScene());
+  const nlohmann::json identity = good["objects"][0]["matrix"];
+  struct Case {
+    const char* what;
+    double radius;
+    nlohmann::json matrix;
+    std::string failure;  // empty: loaded
+  };
+  auto matrix = [&](const char* key, const nlohmann::json& value) {
+    nlohmann::json m = identity;
+    m[key] = value;
+    return m;
+  };
+  const Case cases[] = {
+      {"radius 1e-300", 1e-300, identity,
+       "/objects/0/radius: the radius 1e-300 lies outside "
+       "1e-30 to 1e+30"},
+      {"radius 1e308", 1e308, identity,
+       "/objects/0/radius: the radius 1e+308 lies outside "
+       "1e-30 to 1e+30"},
+      {"zero matrix", 1, matrix("axis1", {0, 0, 0}),
+       "/objects/0/matrix/axis1: the axis makes the sphere's radius 0, outside 1e-30 to "
+       "1e+30"},
+      {"axis that shrinks the sphere to nothing", 100, matrix("axis3", {0, 0, 1e-40}),
+       "/objects/0/matrix/axis3: the axis makes the sphere's radius 1e-38, outside 1e-30 to "
+       "1e+30"},
+      {"two axes nearly alike", 100, matrix("axis2", {1, 1e-12, 0}),
+       "/objects/0/matrix: the axes lie in one plane, or nearly: the matrix cannot be inverted"},
+      {"offset far beyond", 100, matrix("off", {1e300, 0, 0}),
+       "/objects/0/matrix/off: the offset lies farther than 1e+30 "
+       "from the origin"},
+      {"the smallest sphere", 1e-30, identity, ""},
+      {"the largest sphere", 1e30, identity, ""},
+      {"squashed, skewed and turned",
+       6.4e8,
+       {{"off", {1e9, 0, -2}},
+        {"axis1", {0, 0, 2}},
+        {"axis2", {1e-3, 1e-3, 0}},
+        {"axis3", {5, 0, 0}}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    good["objects"][0]["radius"] = c.radius;
+    good["objects"][0]["matrix"] = c.matrix;
+    EXPECT_EQ(LoadFailure(good), c.failure.empty() ? "loaded" : "scene.json: " + c.failure)
+        << c.what;
+  }
+}
+
+TEST_F(SceneFileTest, AValueOutsideThePanelsRangeIsKeptWithAWarning) {
+  std::vector<std::string> warnings;
+  const InputWarningSink outer =
+      SetInputWarningSink([&](const std::string& line) { warnings.push_back(line); });
+  nlohmann::json scene = SaveScene(*NewPlanetScene());
+  const std::string place = "scene.json: /materials/0/shaders/0/parameters/";
+  scene["materials"][0]["shaders"][0]["parameters"]["P_SCALE"] = 0;
+  scene["materials"][0]["shaders"][0]["parameters"]["P_SEED"] = -1;
+  scene["materials"][0]["shaders"][0]["parameters"]["P_COLOR"] = {0.5, 1.5, -0.25};
+  std::unique_ptr<Document> loaded = LoadScene(scene, "scene.json");
+  const Node& planet = *loaded->Materials()[0]->shaders[0];
+  EXPECT_EQ(planet.settings.GetFloat(TestPlugin::kScale, 1), 0.0);
+  EXPECT_EQ(planet.settings.GetInt32(TestPlugin::kSeed, 0), -1);
+  EXPECT_EQ(planet.settings.GetVector(TestPlugin::kColor, {}).y, 1.5);
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                place + "P_COLOR/1: 1.5 lies above the panel's maximum 1; kept as given",
+                place + "P_COLOR/2: -0.25 lies below the panel's minimum 0; kept as given",
+                place + "P_SCALE: 0 lies below the panel's minimum 0.001; kept as given",
+                place + "P_SEED: -1 lies below the panel's minimum 0; kept as given"}));
+
+  warnings.clear();
+  scene["materials"][0]["shaders"][0]["parameters"]["P_GRADIENT"] = 1;
+  EXPECT_EQ(LoadFailure(scene),
+            "scene.json: /materials/0/shaders/0/parameters/P_GRADIENT: "
+            "expected an object, found a number");
+  EXPECT_TRUE(warnings.empty()) << "a failed load warns of nothing: its error says enough";
+  SetInputWarningSink(outer);
 }
 
 TEST_F(SceneFileTest, FilesAreReadWithTheirNameInEveryError) {

@@ -147,8 +147,8 @@ TestPlugin::TestPlugin() {
   folder.Write("res/description/XTest.json", R"({"name": "XTest", "groups": [
       {"id": 1000, "label": 1, "parameters": [
         {"id": 5001, "name": "P_SCALE", "type": "float", "label": 2, "min": 0.001},
-        {"id": 5005, "name": "P_SEED", "type": "int32", "label": 3},
-        {"id": 5101, "name": "P_COLOR", "type": "color", "label": 4},
+        {"id": 5005, "name": "P_SEED", "type": "int32", "label": 3, "min": 0},
+        {"id": 5101, "name": "P_COLOR", "type": "color", "label": 4, "min": 0, "max": 1},
         {"id": 5000, "name": "P_GRADIENT", "type": "gradient", "label": 5},
         {"id": 5006, "name": "P_SPLINE", "type": "spline", "label": 6},
         {"id": 3001, "name": "P_COPY", "type": "button", "label": 7}]}]})");
