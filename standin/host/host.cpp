@@ -48,9 +48,18 @@ Host::~Host() {
 void Host::Open(const std::filesystem::path& pluginFolder) {
   if (module) throw HostError("a module is already loaded");
   CheckMissingEntryNames();
-  std::filesystem::path file = FindModuleFile(pluginFolder);
-  module = std::make_unique<LoadedModule>(file);
-  modulePath = file.string();
+  Open(std::make_unique<LoadedModule>(FindModuleFile(pluginFolder)));
+}
+
+void Host::Open(const LinkedModule& linked) {
+  if (module) throw HostError("a module is already loaded");
+  CheckMissingEntryNames();
+  Open(std::make_unique<LoadedModule>(linked));
+}
+
+void Host::Open(std::unique_ptr<LoadedModule> opened) {
+  module = std::move(opened);
+  modulePath = module->File().string();
   applicationTable = HandOut(FullApplicationTable(), Controls().applicationTableSize);
   interfaceRecord = {Controls().apiVersion, static_cast<int32_t>(sizeof(HostInterfaceRecord)),
                      applicationTable};
@@ -58,6 +67,16 @@ void Host::Open(const std::filesystem::path& pluginFolder) {
 
 void Host::Load(const std::filesystem::path& pluginFolder) {
   Open(pluginFolder);
+  StartModule();
+}
+
+void Host::Load(const LinkedModule& linked) {
+  Open(linked);
+  StartModule();
+}
+
+// Init, message 1 (load resources) and start, in the host's order.
+void Host::StartModule() {
   int32_t initResult = Init();
   if (initResult != MODULE_RESULT_OK) {
     std::string reason = "module '" + modulePath + "' refused to start: init answered " +
@@ -69,10 +88,6 @@ void Host::Load(const std::filesystem::path& pluginFolder) {
   }
   resourceMessageResult =
       CallAction(MODULE_ACTION_MESSAGE, reinterpret_cast<void*>(MODULE_MESSAGE_LOAD_RESOURCES));
-  Start();
-}
-
-void Host::Start() {
   int32_t startResult = CallAction(MODULE_ACTION_START);
   if (startResult == MODULE_RESULT_OK) return;
   // The module stays loaded without a type, as a host leaves it, so its log can be shown.
