@@ -5,8 +5,7 @@
 
 namespace verdanta {
 
-inline constexpr double kDefaultChildFalloff = 0.5;
-
+// The float, integer and colour defaults of the parameter table, in its order.
 void StoreDefaultValues(HostContainer* settings);
 // Each is skipped when the host cannot make the gradient or the curve.
 void StoreDefaultGradient(HostContainer* settings);

@@ -4,8 +4,8 @@
 #include "channel_copy.h"
 #include "child_gradient.h"
 #include "default_parameters.h"
+#include "parameter_table.h"
 #include "scene_operations.h"
-#include "verdanta_ids.h"
 
 namespace verdanta {
 
@@ -28,7 +28,8 @@ bool VerdantaShader::Init(HostNode* node) {
   if (!childCreated) {
     childShader = host::ShaderNodeAlloc(NODE_TYPE_EDGE_GRADIENT_SHADER);
     if (childShader != nullptr) {
-      UpdateChildGradient(childShader, childGradient.Get(), childColor, kDefaultChildFalloff);
+      UpdateChildGradient(childShader, childGradient.Get(), childColor,
+                          FindParameter(VERDANTA_CHILD_FALLOFF)->value.number);
     }
     childCreated = 1;
   }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "button_press.h"
-#include "host_test_support.h"
+#include "host_fixture.h"
 #include "input_error.h"
 #include "material.h"
 #include "planet_scene.h"

@@ -11,12 +11,13 @@
 
 #include "document.h"
 #include "host.h"
+#include "host_fixture.h"
 #include "host_libraries.h"
 #include "host_log.h"
 #include "host_memory.h"
-#include "host_test_support.h"
 #include "table_controls.h"
 #include "temporary_folder.h"
+#include "trace_reading.h"
 
 namespace standin {
 namespace {

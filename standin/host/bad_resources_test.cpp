@@ -8,8 +8,8 @@
 
 #include "host.h"
 #include "host_error.h"
+#include "host_fixture.h"
 #include "host_resources.h"
-#include "host_test_support.h"
 #include "plugin_scan.h"
 #include "temporary_folder.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host_error.h"
+#include "host_fixture.h"
 #include "host_memory.h"
-#include "host_test_support.h"
 #include "temporary_folder.h"
 
 namespace standin {

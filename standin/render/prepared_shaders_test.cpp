@@ -12,6 +12,7 @@
 #include "node_shading.h"
 #include "planet_fixture.h"
 #include "renderer.h"
+#include "trace_reading.h"
 
 namespace standin {
 namespace {

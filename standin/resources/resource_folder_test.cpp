@@ -4,7 +4,7 @@
 
 #include "host_abi.h"
 #include "input_error.h"
-#include "scratch_folder.h"
+#include "temporary_folder.h"
 
 namespace standin {
 namespace {
@@ -48,7 +48,7 @@ class ResourceFolderTest : public ::testing::Test {
     return "loaded";
   }
 
-  ScratchFolder scratch_;
+  TemporaryFolder scratch_;
 };
 
 TEST_F(ResourceFolderTest, ReadsStringsAndTheDescription) {

@@ -6,7 +6,7 @@
 #include "layer_shader.h"
 #include "material.h"
 #include "planet_scene.h"
-#include "scratch_folder.h"
+#include "temporary_folder.h"
 #include "test_plugin.h"
 
 namespace standin {
@@ -185,7 +185,7 @@ TEST_F(SceneFileTest, BadDocumentsNameFileAndPlaceAndLeaveNothingBehind) {
 }
 
 TEST_F(SceneFileTest, FilesAreReadWithTheirNameInEveryError) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::filesystem::path file = folder.Write("broken.json", "{\"format\": \"verdanta-scene\",\n}");
   try {
     LoadScene(file);
@@ -198,7 +198,7 @@ TEST_F(SceneFileTest, FilesAreReadWithTheirNameInEveryError) {
 }
 
 TEST_F(SceneFileTest, ASavedFileIsWholeOrNotThere) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::unique_ptr<Document> document = RichScene();
   std::filesystem::path file = folder.Path() / "scene.json";
   SaveScene(*document, file);

@@ -10,7 +10,7 @@
 
 #include "host_abi.h"
 #include "resource_folder.h"
-#include "scratch_folder.h"
+#include "temporary_folder.h"
 
 namespace standin {
 
@@ -37,7 +37,7 @@ struct TestPlugin {
   static bool failInit;
   static NodeRegistration Registration();
 
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::unique_ptr<ResourceFolder> resources;
 };
 

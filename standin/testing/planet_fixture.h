@@ -7,7 +7,7 @@
 
 #include "button_press.h"
 #include "host.h"
-#include "host_test_support.h"
+#include "host_fixture.h"
 #include "material_view.h"
 #include "planet_scene.h"
 
