@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "noise.h"
+#include "standin/services/noise.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "application_operations.h"
+#include "host/application_operations.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 

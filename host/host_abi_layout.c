@@ -1,7 +1,7 @@
 /* The layout of every record and table of host_abi.h, as a host and a module built apart
  * must both see it. Compiled as C11 for every target the module is built for: a compiler
  * that lays a record out otherwise fails the build. */
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 #define TEXT(words) #words
 #define TEXT_OF(name) TEXT(name)

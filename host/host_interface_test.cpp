@@ -1,6 +1,6 @@
 // The module's side of the host interface: each operation reaches the host's table, a library
 // is looked up once, and whatever the host lacks answers its neutral fallback.
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "application_operations.h"
-#include "container.h"
-#include "controls.h"
-#include "gradient_render_data.h"
-#include "handles.h"
-#include "host.h"
-#include "host_fixture.h"
-#include "known_answers.h"
-#include "library_operations.h"
-#include "linked_verdanta.h"
-#include "render_operations.h"
-#include "render_services.h"
-#include "scene_operations.h"
-#include "trace_reading.h"
+#include "host/application_operations.h"
+#include "host/gradient_render_data.h"
+#include "host/library_operations.h"
+#include "host/render_operations.h"
+#include "host/render_services.h"
+#include "host/scene_operations.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host.h"
+#include "standin/scene/container.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/known_answers.h"
+#include "standin/testing/linked_verdanta.h"
+#include "standin/testing/trace_reading.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "scene_operations.h"
+#include "host/scene_operations.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 

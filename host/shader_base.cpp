@@ -1,7 +1,7 @@
-#include "shader_base.h"
+#include "host/shader_base.h"
 
-#include "application_operations.h"
-#include "scene_operations.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
 
 namespace host {
 

@@ -1,11 +1,11 @@
 // The callbacks a shader leaves to its base answer the host's defaults.
-#include "shader_base.h"
+#include "host/shader_base.h"
 
 #include <gtest/gtest.h>
 
-#include "handles.h"
-#include "trace_reading.h"
-#include "verdanta_fixture.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace {
 

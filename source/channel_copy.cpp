@@ -1,10 +1,10 @@
-#include "channel_copy.h"
+#include "source/channel_copy.h"
 
-#include "application_operations.h"
-#include "channel_lookup.h"
-#include "parameter_table.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
+#include "source/channel_lookup.h"
+#include "source/parameter_table.h"
+#include "source/verdanta_ids.h"
 
 namespace verdanta {
 namespace {

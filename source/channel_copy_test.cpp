@@ -1,6 +1,6 @@
 // The two copy buttons: a copy linked into the bump or displacement channel of the node's
 // material, or the terrain of the copy already there brought into line.
-#include "channel_copy.h"
+#include "source/channel_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "editing_fixture.h"
-#include "host_records.h"
-#include "panel.h"
-#include "parameter_table.h"
-#include "shader_render.h"
+#include "source/parameter_table.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host_records.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/shader_render.h"
+#include "standin/testing/editing_fixture.h"
 
 namespace verdanta {
 namespace {

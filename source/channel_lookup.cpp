@@ -1,8 +1,8 @@
-#include "channel_lookup.h"
+#include "source/channel_lookup.h"
 
-#include "library_operations.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/library_operations.h"
+#include "host/scene_operations.h"
+#include "source/verdanta_ids.h"
 
 namespace verdanta {
 namespace {

@@ -1,12 +1,12 @@
-#include "channel_lookup.h"
+#include "source/channel_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "editing_fixture.h"
-#include "handles.h"
-#include "trace_reading.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/editing_fixture.h"
+#include "standin/testing/trace_reading.h"
 
 namespace verdanta {
 namespace {

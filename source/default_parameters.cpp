@@ -1,8 +1,8 @@
-#include "default_parameters.h"
+#include "source/default_parameters.h"
 
-#include "parameter_table.h"
-#include "render_operations.h"
-#include "scene_operations.h"
+#include "host/render_operations.h"
+#include "host/scene_operations.h"
+#include "source/parameter_table.h"
 
 namespace verdanta {
 namespace {

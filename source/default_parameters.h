@@ -1,7 +1,7 @@
 // What a new node holds: every parameter's default, the terrain gradient and the height spline.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace verdanta {
 

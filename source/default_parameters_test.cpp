@@ -1,4 +1,4 @@
-#include "default_parameters.h"
+#include "source/default_parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "node_callbacks.h"
-#include "parameter_table.h"
-#include "trace_reading.h"
-#include "verdanta_fixture.h"
+#include "source/parameter_table.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

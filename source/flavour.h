@@ -3,8 +3,8 @@
 
 #include <stdint.h>
 
-#include "host_abi.h"
-#include "seed_offsets.h"
+#include "host/host_abi.h"
+#include "source/seed_offsets.h"
 
 namespace verdanta {
 

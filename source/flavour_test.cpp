@@ -1,14 +1,14 @@
-#include "flavour.h"
+#include "source/flavour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "main.h"
-#include "parameter_table.h"
-#include "trace_reading.h"
-#include "vector_checks.h"
-#include "verdanta_fixture.h"
+#include "source/main.h"
+#include "source/parameter_table.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/vector_checks.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

@@ -1,6 +1,6 @@
-#include "shading.h"
-#include "vector_math.h"
-#include "verdanta.h"
+#include "source/shading.h"
+#include "source/vector_math.h"
+#include "source/verdanta.h"
 
 namespace verdanta {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "known_answers.h"
-#include "parameter_table.h"
-#include "verdanta_fixture.h"
+#include "source/parameter_table.h"
+#include "standin/testing/known_answers.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "source/main.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "host_fixture.h"
-#include "host_log.h"
-#include "host_memory.h"
-#include "host_resources.h"
-#include "linked_verdanta.h"
-#include "trace_reading.h"
-#include "verdanta_ids.h"
+#include "source/verdanta_ids.h"
+#include "standin/host/host.h"
+#include "standin/host/host_log.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/host_resources.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
+#include "standin/testing/trace_reading.h"
 
 namespace verdanta {
 namespace {

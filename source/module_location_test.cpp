@@ -1,15 +1,15 @@
-#include "module_location.h"
+#include "source/module_location.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "application_operations.h"
-#include "controls.h"
-#include "host.h"
-#include "host_fixture.h"
-#include "host_memory.h"
-#include "linked_verdanta.h"
+#include "host/application_operations.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host.h"
+#include "standin/host/host_memory.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
 
 namespace verdanta {
 namespace {

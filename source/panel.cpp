@@ -1,9 +1,9 @@
-#include "channel_lookup.h"
-#include "library_operations.h"
-#include "parameter_table.h"
-#include "scene_operations.h"
-#include "verdanta.h"
-#include "verdanta_ids.h"
+#include "host/library_operations.h"
+#include "host/scene_operations.h"
+#include "source/channel_lookup.h"
+#include "source/parameter_table.h"
+#include "source/verdanta.h"
+#include "source/verdanta_ids.h"
 
 namespace verdanta {
 namespace {

@@ -1,6 +1,6 @@
 // The panel of a Verdanta node: what it hides and disables depends on where the node sits in
 // its material, and is worked out anew at every request.
-#include "panel.h"
+#include "standin/scene/panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "editing_fixture.h"
-#include "handles.h"
-#include "parameter_table.h"
-#include "trace_reading.h"
+#include "source/parameter_table.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/editing_fixture.h"
+#include "standin/testing/trace_reading.h"
 
 namespace verdanta {
 namespace {

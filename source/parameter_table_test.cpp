@@ -1,13 +1,13 @@
-#include "parameter_table.h"
+#include "source/parameter_table.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "host_fixture.h"
-#include "resource_folder.h"
-#include "verdanta_ids.h"
+#include "source/verdanta_ids.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/testing/host_fixture.h"
 
 namespace verdanta {
 namespace {

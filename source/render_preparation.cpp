@@ -1,10 +1,10 @@
-#include "child_gradient.h"
-#include "flavour.h"
-#include "parameter_table.h"
-#include "render_operations.h"
-#include "scene_operations.h"
-#include "seed_offsets.h"
-#include "verdanta.h"
+#include "host/render_operations.h"
+#include "host/scene_operations.h"
+#include "source/child_gradient.h"
+#include "source/flavour.h"
+#include "source/parameter_table.h"
+#include "source/seed_offsets.h"
+#include "source/verdanta.h"
 
 namespace verdanta {
 namespace {

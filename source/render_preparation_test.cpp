@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "color.h"
-#include "controls.h"
-#include "known_answers.h"
-#include "parameter_table.h"
-#include "scene_services.h"
-#include "trace_reading.h"
-#include "vector_checks.h"
-#include "verdanta.h"
-#include "verdanta_fixture.h"
+#include "source/parameter_table.h"
+#include "source/verdanta.h"
+#include "standin/controls/controls.h"
+#include "standin/scene/scene_services.h"
+#include "standin/services/color.h"
+#include "standin/testing/known_answers.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/vector_checks.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

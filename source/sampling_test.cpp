@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "handles.h"
-#include "known_answers.h"
-#include "parameter_table.h"
-#include "trace_reading.h"
-#include "vector_checks.h"
-#include "verdanta_fixture.h"
+#include "source/parameter_table.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/known_answers.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/vector_checks.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

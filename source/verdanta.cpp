@@ -1,11 +1,11 @@
-#include "verdanta.h"
+#include "source/verdanta.h"
 
-#include "application_operations.h"
-#include "channel_copy.h"
-#include "child_gradient.h"
-#include "default_parameters.h"
-#include "parameter_table.h"
-#include "scene_operations.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
+#include "source/channel_copy.h"
+#include "source/child_gradient.h"
+#include "source/default_parameters.h"
+#include "source/parameter_table.h"
 
 namespace verdanta {
 

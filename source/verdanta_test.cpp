@@ -1,15 +1,15 @@
 // A planet shader node's life: the child shader it owns from Init to Free.
-#include "verdanta.h"
+#include "source/verdanta.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "node_callbacks.h"
-#include "parameter_table.h"
-#include "trace_reading.h"
-#include "verdanta_fixture.h"
+#include "source/parameter_table.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/testing/trace_reading.h"
+#include "standin/testing/verdanta_fixture.h"
 
 namespace verdanta {
 namespace {

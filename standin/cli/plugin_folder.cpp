@@ -1,9 +1,9 @@
-#include "plugin_folder.h"
+#include "standin/cli/plugin_folder.h"
 
 #include <system_error>
 #include <vector>
 
-#include "host_error.h"
+#include "standin/host/host_error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -1,15 +1,15 @@
-#include "scene_input.h"
+#include "standin/cli/scene_input.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "button_press.h"
-#include "descriptions.h"
-#include "material.h"
-#include "parameter_edits.h"
-#include "planet_scene.h"
-#include "plugin_folder.h"
-#include "scene_file.h"
+#include "standin/cli/parameter_edits.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/render/button_press.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/material.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "call_trace.h"
+#include "standin/controls/call_trace.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 

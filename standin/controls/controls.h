@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

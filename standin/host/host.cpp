@@ -1,15 +1,15 @@
-#include "host.h"
+#include "standin/host/host.h"
 
 #include <atomic>
 
-#include "application_table.h"
-#include "controls.h"
-#include "descriptions.h"
-#include "host_error.h"
-#include "host_memory.h"
-#include "plugin_scan.h"
-#include "plugin_types.h"
-#include "table_controls.h"
+#include "standin/controls/controls.h"
+#include "standin/host/application_table.h"
+#include "standin/host/host_error.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/plugin_scan.h"
+#include "standin/host/table_controls.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/plugin_types.h"
 
 namespace standin {
 

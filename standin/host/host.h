@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "host_abi.h"
-#include "host_records.h"
-#include "loaded_module.h"
+#include "host/host_abi.h"
+#include "standin/host/host_records.h"
+#include "standin/host/loaded_module.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

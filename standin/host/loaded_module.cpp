@@ -1,8 +1,8 @@
-#include "loaded_module.h"
+#include "standin/host/loaded_module.h"
 
 #include <thread>
 
-#include "host_error.h"
+#include "standin/host/host_error.h"
 
 namespace standin {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host_abi.h"
-#include "shared_library.h"
+#include "host/host_abi.h"
+#include "standin/host/shared_library.h"
 
 namespace standin {
 

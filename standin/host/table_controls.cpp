@@ -1,4 +1,4 @@
-#include "table_controls.h"
+#include "standin/host/table_controls.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "png_io.h"
+#include "standin/render/png_io.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "png_io.h"
+#include "standin/render/png_io.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "input_error.h"
-#include "temporary_folder.h"
+#include "standin/resources/input_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

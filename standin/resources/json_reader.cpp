@@ -1,4 +1,4 @@
-#include "json_reader.h"
+#include "standin/resources/json_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 namespace standin {
 

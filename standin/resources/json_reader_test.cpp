@@ -1,8 +1,8 @@
-#include "json_reader.h"
+#include "standin/resources/json_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 namespace standin {
 namespace {

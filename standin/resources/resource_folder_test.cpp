@@ -1,10 +1,10 @@
-#include "resource_folder.h"
+#include "standin/resources/resource_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "host_abi.h"
-#include "input_error.h"
-#include "temporary_folder.h"
+#include "host/host_abi.h"
+#include "standin/resources/input_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,13 +1,13 @@
-#include "scene_file.h"
+#include "standin/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
-#include "input_error.h"
-#include "layer_shader.h"
-#include "material.h"
-#include "planet_scene.h"
-#include "temporary_folder.h"
-#include "test_plugin.h"
+#include "standin/resources/input_error.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/testing/temporary_folder.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "standin/services/color.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "gradient.h"
+#include "standin/services/gradient.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
 
-#include "color.h"
+#include "standin/services/color.h"
 
 namespace standin {
 

@@ -1,11 +1,11 @@
-#include "gradient.h"
+#include "standin/services/gradient.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "color.h"
+#include "standin/services/color.h"
 
 namespace standin {
 namespace {

@@ -1,8 +1,8 @@
-#include "noise.h"
+#include "standin/services/noise.h"
 
 #include <cmath>
 
-#include "lattice_lanes.h"
+#include "standin/services/lattice_lanes.h"
 
 namespace standin {
 

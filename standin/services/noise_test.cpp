@@ -1,4 +1,4 @@
-#include "noise.h"
+#include "standin/services/noise.h"
 
 #include <gtest/gtest.h>
 

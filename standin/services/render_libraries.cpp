@@ -1,13 +1,13 @@
-#include "render_libraries.h"
+#include "standin/services/render_libraries.h"
 
 #include <new>
 
-#include "call_trace.h"
-#include "color.h"
-#include "controls.h"
-#include "gradient.h"
-#include "noise.h"
-#include "spline.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/services/color.h"
+#include "standin/services/gradient.h"
+#include "standin/services/noise.h"
+#include "standin/services/spline.h"
 
 namespace standin {
 

@@ -9,16 +9,16 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "descriptions.h"
-#include "document.h"
-#include "host.h"
-#include "host_fixture.h"
-#include "layer_shader.h"
-#include "linked_verdanta.h"
-#include "material.h"
-#include "node_callbacks.h"
-#include "planet_scene.h"
-#include "scene_file.h"
+#include "standin/host/host.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/document.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
 
 namespace standin {
 

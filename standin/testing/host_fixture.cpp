@@ -1,4 +1,4 @@
-#include "host_fixture.h"
+#include "standin/testing/host_fixture.h"
 
 namespace standin {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "call_trace.h"
-#include "controls.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
-#include "known_answers.h"
+#include "standin/testing/known_answers.h"
 
-#include "call_trace.h"
-#include "controls.h"
-#include "render_libraries.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/services/render_libraries.h"
 
 namespace standin {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "gradient.h"
+#include "standin/services/gradient.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
-#include "linked_verdanta.h"
+#include "standin/testing/linked_verdanta.h"
 
-#include "host_fixture.h"
+#include "standin/testing/host_fixture.h"
 
 // What the host looks the module up for by name, found here by the linker instead.
 extern "C" {

@@ -2,7 +2,7 @@
 // a Host like a loaded module, with its resource folder the project's res/.
 #pragma once
 
-#include "loaded_module.h"
+#include "standin/host/loaded_module.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "temporary_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 #include <fstream>
 #include <random>

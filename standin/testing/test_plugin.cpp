@@ -1,8 +1,8 @@
-#include "test_plugin.h"
+#include "standin/testing/test_plugin.h"
 
-#include "descriptions.h"
-#include "plugin_types.h"
-#include "scene_services.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/plugin_types.h"
+#include "standin/scene/scene_services.h"
 
 namespace standin {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host_abi.h"
-#include "resource_folder.h"
-#include "temporary_folder.h"
+#include "host/host_abi.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "trace_reading.h"
+#include "standin/testing/trace_reading.h"
 
 #include <gtest/gtest.h>
 

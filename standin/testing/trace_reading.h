@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "call_trace.h"
+#include "standin/controls/call_trace.h"
 
 namespace standin {
 

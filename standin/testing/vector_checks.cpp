@@ -1,4 +1,4 @@
-#include "vector_checks.h"
+#include "standin/testing/vector_checks.h"
 
 #include <gtest/gtest.h>
 

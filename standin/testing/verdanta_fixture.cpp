@@ -1,13 +1,13 @@
-#include "verdanta_fixture.h"
+#include "standin/testing/verdanta_fixture.h"
 
 #include <stdexcept>
 
-#include "application_table.h"
-#include "handles.h"
-#include "known_answers.h"
-#include "linked_verdanta.h"
-#include "node_callbacks.h"
-#include "planet_scene.h"
+#include "standin/host/application_table.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/testing/known_answers.h"
+#include "standin/testing/linked_verdanta.h"
 
 namespace standin {
 

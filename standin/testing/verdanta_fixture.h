@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "call_trace.h"
-#include "host.h"
-#include "host_abi.h"
-#include "host_fixture.h"
-#include "node.h"
+#include "host/host_abi.h"
+#include "standin/controls/call_trace.h"
+#include "standin/host/host.h"
+#include "standin/scene/node.h"
+#include "standin/testing/host_fixture.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 // The faulty start asks for the id of a type the host has already.
 #if defined(PROBE_FAIL_START)
