@@ -7,6 +7,8 @@ HostControls& Controls() {
   return controls;
 }
 
-void ResetControls() { Controls() = HostControls{}; }
+void ResetControls() {
+  Controls() = HostControls{};
+}
 
 }  // namespace standin
