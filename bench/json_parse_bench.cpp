@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "json_reader.h"
+#include "standin/resources/json_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "noise.h"
+#include "standin/services/noise.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ void NoiseSample(benchmark::State& state) {
 void NoiseColourSample(benchmark::State& state) {
   Measure(state, [](const NoiseGenerator& n, const Vector3& p) {
     return n.Fbm(p, 18.0) + n.Ridged(p, 18.0, 0.5, 0.5) +
-           n.Sample(standin::kNoiseBillow, p, 18.0, false, false, 0.25, 0.25) +
-           n.Sample(standin::kNoiseFbm, p, 5.0, false, false, 0.25, 0.25);
+           n.Sample(NOISE_TYPE_BILLOW, p, 18.0, false, false, 0.25, 0.25) +
+           n.Sample(NOISE_TYPE_FBM, p, 5.0, false, false, 0.25, 0.25);
   });
 }
 

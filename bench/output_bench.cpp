@@ -11,18 +11,18 @@
 #include <memory>
 #include <vector>
 
-#include "button_press.h"
-#include "controls.h"
-#include "handles.h"
-#include "host.h"
-#include "material_view.h"
-#include "node_callbacks.h"
-#include "node_shading.h"
-#include "planet_scene.h"
-#include "prepared_shaders.h"
-#include "render_libraries.h"
-#include "renderer.h"
-#include "surface_shading.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host.h"
+#include "standin/render/button_press.h"
+#include "standin/render/material_view.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/render/renderer.h"
+#include "standin/render/surface_shading.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/services/render_libraries.h"
 
 namespace {
 

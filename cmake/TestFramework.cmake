@@ -19,3 +19,29 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     _gtest_discover_tests(${ARGV} DISCOVERY_TIMEOUT 120)
   endfunction()
 endif()
+
+# A test program of GoogleTest cases, registered with CTest:
+#   verdanta_add_test(<target> SOURCES ... [LIBRARIES ...] [DEPENDS ...] [PREFIX <prefix>]
+#                     [CONCURRENCY <filter>])
+# LIBRARIES are linked besides GoogleTest's main; DEPENDS are built first (modules, programs the
+# tests run). CONCURRENCY names, as a GoogleTest filter ("*" for all), the cases that run many
+# threads at once: they carry the label the ThreadSanitizer build runs.
+function(verdanta_add_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "PREFIX;CONCURRENCY" "SOURCES;LIBRARIES;DEPENDS")
+  add_executable(${target} ${test_SOURCES})
+  target_link_libraries(${target} PRIVATE ${test_LIBRARIES} GTest::gtest_main)
+  foreach(dependency ${test_DEPENDS})
+    if(TARGET ${dependency})
+      add_dependencies(${target} ${dependency})
+    endif()
+  endforeach()
+  set(discover ${target} TEST_PREFIX "${test_PREFIX}")
+  if(NOT test_CONCURRENCY)
+    gtest_discover_tests(${discover})
+  elseif(test_CONCURRENCY STREQUAL "*")
+    gtest_discover_tests(${discover} PROPERTIES LABELS concurrency)
+  else()
+    gtest_discover_tests(${discover} TEST_FILTER "-${test_CONCURRENCY}")
+    gtest_discover_tests(${discover} TEST_FILTER "${test_CONCURRENCY}" PROPERTIES LABELS concurrency)
+  endif()
+endfunction()

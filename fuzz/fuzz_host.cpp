@@ -1,9 +1,9 @@
-#include "fuzz_host.h"
+#include "fuzz/fuzz_host.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "planet_scene.h"
+#include "standin/scene/planet_scene.h"
 
 namespace standin {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "document.h"
-#include "host.h"
+#include "standin/host/host.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

@@ -1,10 +1,10 @@
-#include "parameter_edits_fuzz.h"
+#include "fuzz/parameter_edits_fuzz.h"
 
 #include <memory>
 
-#include "fuzz_host.h"
-#include "input_error.h"
-#include "scene_file.h"
+#include "fuzz/fuzz_host.h"
+#include "standin/resources/input_error.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

@@ -2,7 +2,7 @@
 // what an edit leaves in it.
 #pragma once
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_host.h"
-#include "input_error.h"
-#include "json_reader.h"
-#include "parameter_edits_fuzz.h"
-#include "scene_file.h"
+#include "fuzz/fuzz_host.h"
+#include "fuzz/parameter_edits_fuzz.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace standin;

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_host.h"
-#include "input_error.h"
-#include "resource_folder.h"
-#include "scratch_folder.h"
+#include "fuzz/fuzz_host.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace standin;
-  static const ScratchFolder folder;
+  static const TemporaryFolder folder;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = std::min(input.find('\0'), input.size());
   folder.Write("res/strings_en-US/strings.json", input.substr(0, split));

@@ -8,14 +8,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "fuzz_host.h"
-#include "input_error.h"
-#include "json_reader.h"
-#include "material_view.h"
-#include "node_shading.h"
-#include "panel.h"
-#include "prepared_shaders.h"
-#include "scene_file.h"
+#include "fuzz/fuzz_host.h"
+#include "standin/render/material_view.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 namespace {

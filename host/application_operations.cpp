@@ -1,6 +1,6 @@
-#include "application_operations.h"
+#include "host/application_operations.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 
@@ -23,7 +23,7 @@ void LogWrite(const char* text, const char* file, int32_t line) {
   auto release = ApplicationEntry(&HostApplicationTable::StringFree);
   // Without a host string the line still goes out, with an empty text.
   HostString* message = create != nullptr ? create(text) : nullptr;
-  write(logger, LOG_OUTPUT_FLAGS, message, file, line, 1);
+  write(logger, LOG_OUTPUT_FLAGS, message, file, line, LOG_LEVEL_ERROR);
   if (message != nullptr && release != nullptr) release(message);
 }
 

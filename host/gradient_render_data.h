@@ -2,7 +2,7 @@
 // destroyed.
 #pragma once
 
-#include "render_operations.h"
+#include "host/render_operations.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
-#include "library_operations.h"
+#include "host/library_operations.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
-#include "render_services.h"
+#include "host/render_services.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 

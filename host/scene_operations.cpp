@@ -1,6 +1,6 @@
-#include "scene_operations.h"
+#include "host/scene_operations.h"
 
-#include "host_interface.h"
+#include "host/host_interface.h"
 
 namespace host {
 
@@ -101,17 +101,20 @@ ParamId OneLevelParamId(int32_t id, int32_t type) {
   paramId.depth = 1;
   paramId.level[0].id = id;
   paramId.level[0].type = type;
+  paramId.level[0].creator = PARAM_CREATOR_ANY;
   return paramId;
 }
 
 bool NodeParamGet(HostNode* node, const ParamId& id, HostDataValue* value) {
   auto get = ApplicationEntry(&Table::NodeParamGet);
-  return get != nullptr && node != nullptr && value != nullptr && get(node, &id, value, 0) != 0;
+  return get != nullptr && node != nullptr && value != nullptr &&
+         get(node, &id, value, HOST_FLAGS_NONE) != 0;
 }
 
 bool NodeParamSet(HostNode* node, const ParamId& id, const HostDataValue* value) {
   auto set = ApplicationEntry(&Table::NodeParamSet);
-  return set != nullptr && node != nullptr && value != nullptr && set(node, &id, value, 0) != 0;
+  return set != nullptr && node != nullptr && value != nullptr &&
+         set(node, &id, value, HOST_FLAGS_NONE) != 0;
 }
 
 int32_t NodeType(const HostNode* node) {
@@ -141,7 +144,7 @@ HostNode* ShaderNodeAlloc(int32_t type) {
 
 HostNode* NodeClone(const HostNode* node) {
   auto clone = ApplicationEntry(&Table::NodeClone);
-  return clone != nullptr && node != nullptr ? clone(node, 0, nullptr) : nullptr;
+  return clone != nullptr && node != nullptr ? clone(node, HOST_FLAGS_NONE, nullptr) : nullptr;
 }
 
 void NodeFree(HostNode* node) {
@@ -173,7 +176,7 @@ void MaterialRefresh(HostNode* material) {
 
 HostNode* LinkTarget(const HostLink* link, HostDocument* document) {
   auto target = ApplicationEntry(&Table::LinkTarget);
-  return target != nullptr && link != nullptr ? target(link, document, 0) : nullptr;
+  return target != nullptr && link != nullptr ? target(link, document, NODE_TYPE_ANY) : nullptr;
 }
 
 bool ColorQuery(void* queryContext) {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace host {
 
@@ -30,7 +30,7 @@ void* DataCustom(const HostDataValue* value, int32_t type);
 bool DataSetCustom(HostDataValue* value, int32_t type, const void* data);
 bool DataMakeCustom(HostDataValue* value, int32_t type);
 
-ParamId OneLevelParamId(int32_t id, int32_t type = 0);
+ParamId OneLevelParamId(int32_t id, int32_t type = DATA_TYPE_NONE);
 bool NodeParamGet(HostNode* node, const ParamId& id, HostDataValue* value);
 bool NodeParamSet(HostNode* node, const ParamId& id, const HostDataValue* value);
 

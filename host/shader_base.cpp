@@ -1,7 +1,7 @@
-#include "shader_base.h"
+#include "host/shader_base.h"
 
-#include "application_operations.h"
-#include "scene_operations.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
 
 namespace host {
 
@@ -204,37 +204,10 @@ void FillNodeRegistration(NodeRegistration* registration, PluginNode* (*allocate
   registration->Allocate = allocate;
   registration->infoFlags = infoFlags;
   registration->diskLevel = diskLevel;
-  registration->callbacks = NodeCallbacks{sizeof(NodeCallbacks),
-                                          Destruct,
-                                          Init,
-                                          Free,
-                                          ReadStored,
-                                          WriteStored,
-                                          CopyInto,
-                                          Message,
-                                          ExplainParameter,
-                                          ResolveDocument,
-                                          StoredVersions,
-                                          TranslateId,
-                                          BuildDescription,
-                                          GetParameter,
-                                          SetParameter,
-                                          IsParameterEnabled,
-                                          HasOwnHelp,
-                                          CompareParameter,
-                                          ForwardMessage,
-                                          MarkerColor,
-                                          AcceptsDocument,
-                                          InitRender,
-                                          FreeRender,
-                                          Output,
-                                          GetRenderInfo,
-                                          BranchCount,
-                                          CacheHint,
-                                          SubsampleHint,
-                                          BeginEdit,
-                                          EndEdit,
-                                          IsBaked};
+  registration->callbacks.size = sizeof(NodeCallbacks);
+#define VERDANTA_ROUTE_CALLBACK(result, name, parameters) registration->callbacks.name = name;
+  NODE_CALLBACK_ENTRIES(VERDANTA_ROUTE_CALLBACK)
+#undef VERDANTA_ROUTE_CALLBACK
 }
 
 }  // namespace host

@@ -14,16 +14,16 @@ BuildFixture() {
   shift 2
   case $platform in
     windows)
-      x86_64-w64-mingw32-g++-posix -shared -O2 -fvisibility=hidden -I"$root/host" "$fixture" \
+      x86_64-w64-mingw32-g++-posix -shared -O2 -fvisibility=hidden -I"$root" "$fixture" \
         -o "$file" "$@"
       ;;
     macos)
       clang++ --target=arm64-apple-macos11 -isysroot "$root/cmake/toolchains/macos_sysroot" \
-        -nostdinc++ -nostdlib++ -fuse-ld=lld -O2 -fvisibility=hidden -I"$root/host" "$fixture" \
+        -nostdinc++ -nostdlib++ -fuse-ld=lld -O2 -fvisibility=hidden -I"$root" "$fixture" \
         -o "$file" "$@"
       ;;
     linux)
-      g++ -shared -fPIC -O2 -fvisibility=hidden -I"$root/host" "$fixture" -o "$file" "$@"
+      g++ -shared -fPIC -O2 -fvisibility=hidden -I"$root" "$fixture" -o "$file" "$@"
       ;;
   esac
 }

@@ -1,29 +1,24 @@
-#include "channel_copy.h"
+#include "source/channel_copy.h"
 
-#include "application_operations.h"
-#include "channel_lookup.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
+#include "source/channel_lookup.h"
+#include "source/parameter_table.h"
+#include "source/verdanta_ids.h"
 
 namespace verdanta {
 namespace {
-
-// What shapes the terrain; each copy keeps its own height, ice, clouds and child.
-const int32_t kTerrainParameters[] = {VERDANTA_TERRAIN_SCALE,
-                                      VERDANTA_TERRAIN_ROUGHNESS,
-                                      VERDANTA_TERRAIN_LACUNARITY,
-                                      VERDANTA_TERRAIN_DETAIL,
-                                      VERDANTA_SEED,
-                                      VERDANTA_TERRAIN_GRADIENT};
 
 const char kOtherShaderNotice[] =
     "There is another shader already present in the destination channel, which will not be "
     "deleted.";
 
+// Only what shapes the terrain; each copy keeps its own height, ice, clouds and child.
 void CopyTerrain(HostNode* node, HostNode* destination) {
   host::ScopedDataValue value;
-  for (int32_t id : kTerrainParameters) {
-    const ParamId paramId = host::OneLevelParamId(id);
+  for (const Parameter& parameter : kParameters) {
+    if (!parameter.In(kTerrain)) continue;
+    const ParamId paramId = host::OneLevelParamId(parameter.id);
     // A failed read leaves the previous parameter in the value; never write that elsewhere.
     if (host::NodeParamGet(node, paramId, value.Get())) {
       host::NodeParamSet(destination, paramId, value.Get());

@@ -1,10 +1,10 @@
-#include "channel_lookup.h"
+#include "source/channel_lookup.h"
 
-#include "host_array.h"
-#include "library_operations.h"
-#include "node_set.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/library_operations.h"
+#include "host/scene_operations.h"
+#include "source/host_array.h"
+#include "source/node_set.h"
+#include "source/verdanta_ids.h"
 
 namespace verdanta {
 namespace {

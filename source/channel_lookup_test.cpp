@@ -1,121 +1,191 @@
-#include "channel_lookup.h"
+#include "source/channel_lookup.h"
 
 #include <gtest/gtest.h>
 
-#include "test_host.h"
+#include <vector>
+
+#include "standin/host/host_memory.h"
+#include "standin/scene/handles.h"
+#include "standin/testing/editing_fixture.h"
+#include "standin/testing/trace_reading.h"
 
 namespace verdanta {
 namespace {
 
-using testhost::AsHost;
-using testhost::FakeNode;
-using testhost::FakeValue;
+using standin::AddLayer;
+using standin::CountOf;
+using standin::Node;
+using standin::ToHost;
 
-const int32_t kVerdanta = 1064031;
-
-class ChannelLookup : public ::testing::Test {
+class ChannelLookup : public standin::EditingTest {
  protected:
-  FakeNode* NewShaderIn(FakeNode* owner) { return fake.NewNode(kVerdanta, owner); }
-  FakeNode* NewLayerShader() { return fake.NewNode(NODE_TYPE_LAYER_SHADER, material); }
+  bool Placed(const Node& node) { return IsPlaced(ToHost(&node)); }
 
-  testhost::FakeHost fake;
-  FakeNode* material = fake.NewMaterial();
+  // Layer shaders nested `levels` deep, each linking the next one `links` times; the last
+  // links `node`.
+  Node& NestedLayerShaders(int levels, int links, Node& node) {
+    Node* below = &node;
+    for (int level = 0; level < levels; ++level) {
+      Node& layers = NewLayerShader({});
+      for (int link = 0; link < links; ++link) AddLayer(layers, LAYER_KIND_SHADER, 1.0, below);
+      below = &layers;
+    }
+    return *below;
+  }
+
+  void Unplace() {
+    for (int32_t channel :
+         {MATERIAL_CHANNEL_COLOR, MATERIAL_CHANNEL_BUMP, MATERIAL_CHANNEL_DISPLACEMENT}) {
+      standin::LinkChannel(*material, channel, nullptr);
+    }
+  }
 };
 
 TEST_F(ChannelLookup, ANodeInTheColourChannelIsNotPlaced) {
-  FakeNode* node = NewShaderIn(material);
-  fake.PutInChannel(material, MATERIAL_CHANNEL_COLOR, node);
-  EXPECT_FALSE(IsInChannel(AsHost(node), MATERIAL_CHANNEL_BUMP));
-  EXPECT_FALSE(IsPlaced(AsHost(node)));
-  EXPECT_EQ(AsHost(node), FindChannelShader(AsHost(node), MATERIAL_CHANNEL_COLOR));
+  Node& node = Place(MATERIAL_CHANNEL_COLOR, NewShader());
+  EXPECT_EQ(ToHost(&node), FindChannelShader(ToHost(&node), MATERIAL_CHANNEL_COLOR));
+  EXPECT_FALSE(IsInChannel(ToHost(&node), MATERIAL_CHANNEL_BUMP));
+  EXPECT_FALSE(Placed(node));
 }
 
 TEST_F(ChannelLookup, ANodeDirectlyInTheBumpOrDisplacementChannelIsPlaced) {
+  Node& node = NewShader();
   for (int32_t channel : {MATERIAL_CHANNEL_BUMP, MATERIAL_CHANNEL_DISPLACEMENT}) {
-    FakeNode* node = NewShaderIn(material);
-    fake.PutInChannel(material, channel, node);
-    EXPECT_TRUE(IsInChannel(AsHost(node), channel));
-    EXPECT_TRUE(IsPlaced(AsHost(node)));
+    Unplace();
+    Place(channel, node);
+    EXPECT_TRUE(IsInChannel(ToHost(&node), channel)) << channel;
+    EXPECT_TRUE(Placed(node)) << channel;
   }
 }
 
-TEST_F(ChannelLookup, OnlyTheFirstNodeInALayerShaderCounts) {
-  FakeNode* layers = NewLayerShader();
-  FakeNode* first = NewShaderIn(material);
-  FakeNode* second = NewShaderIn(material);
-  fake.AddLayer(layers, LAYER_KIND_IMAGE);
-  fake.AddLayer(layers, LAYER_KIND_FOLDER);
-  fake.AddLayer(layers, LAYER_KIND_SHADER, fake.NewNode(NODE_TYPE_EDGE_GRADIENT_SHADER));
-  fake.AddLayer(layers, LAYER_KIND_SHADER, first);
-  fake.AddLayer(layers, LAYER_KIND_SHADER, second);
-  fake.PutInChannel(material, MATERIAL_CHANNEL_DISPLACEMENT, layers);
+TEST_F(ChannelLookup, OnlyTheFirstShaderOfThisTypeInALayerShaderCounts) {
+  Node& first = NewShader();
+  Node& second = NewShader();
+  Node& rim = NewShader(NODE_TYPE_EDGE_GRADIENT_SHADER);
+  Node& layers = NewLayerShader({nullptr, &rim});
+  AddLayer(layers, LAYER_KIND_SHADER);  // links nothing
+  // Only shader layers link shaders: a folder that names one anyway is passed over.
+  AddLayer(layers, LAYER_KIND_FOLDER)
+      ->parameters.Set(LAYER_PARAM_SHADER_LINK, standin::Link(&second));
+  AddLayer(layers, LAYER_KIND_ADJUSTMENT);
+  AddLayer(layers, LAYER_KIND_SHADER, 1.0, &first);
+  AddLayer(layers, LAYER_KIND_SHADER, 1.0, &second);
+  Place(MATERIAL_CHANNEL_DISPLACEMENT, layers);
 
-  EXPECT_TRUE(IsPlaced(AsHost(first)));
-  EXPECT_FALSE(IsPlaced(AsHost(second)));
-  EXPECT_EQ(0, fake.liveValues);
+  standin::TraceStart();
+  EXPECT_EQ(ToHost(&first), FindChannelShader(ToHost(&first), MATERIAL_CHANNEL_DISPLACEMENT));
+  EXPECT_TRUE(Placed(first));
+  EXPECT_FALSE(Placed(second));
+  const std::vector<standin::TraceEntry> trace = standin::TraceTake();
+  EXPECT_EQ(CountOf(trace, "DataAlloc"), CountOf(trace, "DataFree")) << "every value given back";
 }
 
 TEST_F(ChannelLookup, NestedLayerShadersAreSearchedWhereTheyStand) {
-  FakeNode* outer = NewLayerShader();
-  FakeNode* inner = NewLayerShader();
-  FakeNode* nested = NewShaderIn(material);
-  FakeNode* later = NewShaderIn(material);
-  fake.AddLayer(inner, LAYER_KIND_SHADER, nested);
-  fake.AddLayer(outer, LAYER_KIND_SHADER, inner);
-  fake.AddLayer(outer, LAYER_KIND_SHADER, later);
-  fake.PutInChannel(material, MATERIAL_CHANNEL_BUMP, outer);
-  EXPECT_EQ(AsHost(nested), FindInLayers(AsHost(outer)));
-  EXPECT_TRUE(IsInChannel(AsHost(nested), MATERIAL_CHANNEL_BUMP));
+  Node& deep = NewShader();
+  Node& later = NewShader();
+  Node& rim = NewShader(NODE_TYPE_EDGE_GRADIENT_SHADER);
+  Node& inner = NewLayerShader({&rim, nullptr, &deep});
+  Node& outer = NewLayerShader({nullptr, &inner, &later});
+  Place(MATERIAL_CHANNEL_BUMP, outer);
+
+  EXPECT_EQ(ToHost(&deep), FindInLayers(ToHost(&outer)));
+  EXPECT_TRUE(IsInChannel(ToHost(&deep), MATERIAL_CHANNEL_BUMP));
+  EXPECT_FALSE(Placed(later));
 }
 
 TEST_F(ChannelLookup, LayerShadersThatLinkBackAreNotSearchedAgain) {
-  FakeNode* self = NewLayerShader();
-  FakeNode* a = NewLayerShader();
-  FakeNode* b = NewLayerShader();
-  FakeNode* node = NewShaderIn(material);
-  fake.AddLayer(self, LAYER_KIND_SHADER, self);
-  fake.AddLayer(self, LAYER_KIND_SHADER, a);
-  fake.AddLayer(a, LAYER_KIND_SHADER, b);
-  fake.AddLayer(b, LAYER_KIND_SHADER, a);
-  fake.AddLayer(b, LAYER_KIND_SHADER, self);
-  fake.AddLayer(a, LAYER_KIND_SHADER, node);
-  fake.PutInChannel(material, MATERIAL_CHANNEL_DISPLACEMENT, self);
+  Node& node = NewShader();
+  Node& self = NewLayerShader({});
+  AddLayer(self, LAYER_KIND_SHADER, 1.0, &self);
+  EXPECT_EQ(nullptr, FindInLayers(ToHost(&self))) << "a cycle of one, nothing behind it";
 
-  EXPECT_EQ(AsHost(node), FindInLayers(AsHost(self)));
-  EXPECT_EQ(3u, fake.CallCount("LayerFirst")) << "self, a and b, each entered once";
-  EXPECT_TRUE(IsPlaced(AsHost(node)));
-  EXPECT_EQ(AsHost(node), FindInLayers(AsHost(b)));
+  Node& a = NewLayerShader({});
+  Node& b = NewLayerShader({&a, &self});
+  AddLayer(self, LAYER_KIND_SHADER, 1.0, &a);
+  AddLayer(a, LAYER_KIND_SHADER, 1.0, &b);
+  AddLayer(a, LAYER_KIND_SHADER, 1.0, &node);
+  Place(MATERIAL_CHANNEL_DISPLACEMENT, self);
+  standin::TraceStart();
+  EXPECT_EQ(ToHost(&node), FindInLayers(ToHost(&self)));
+  EXPECT_EQ(CountOf(standin::TraceTake(), "LayerFirst"), 3) << "self, a and b, once each";
+  EXPECT_TRUE(Placed(node));
+  EXPECT_EQ(ToHost(&node), FindInLayers(ToHost(&b)));
 
-  FakeNode* left = NewLayerShader();
-  FakeNode* right = NewLayerShader();
-  fake.AddLayer(left, LAYER_KIND_SHADER, right);
-  fake.AddLayer(right, LAYER_KIND_SHADER, left);
-  fake.calls.clear();
-  EXPECT_EQ(nullptr, FindInLayers(AsHost(left)));
-  EXPECT_EQ(2u, fake.CallCount("LayerFirst"));
-  EXPECT_EQ(0, fake.liveValues);
+  Node& left = NewLayerShader({});
+  Node& right = NewLayerShader({&left});
+  AddLayer(left, LAYER_KIND_SHADER, 1.0, &right);
+  standin::TraceTake();
+  EXPECT_EQ(nullptr, FindInLayers(ToHost(&left)));
+  EXPECT_EQ(CountOf(standin::TraceTake(), "LayerFirst"), 2);
+  standin::TraceStop();
 }
 
-TEST_F(ChannelLookup, AnOwnerThatIsNoStandardMaterialNeverPlaces) {
-  FakeNode* other = fake.NewNode(5159);
-  FakeNode* node = NewShaderIn(other);
-  FakeValue link;
-  link.type = DATA_TYPE_LINK;
-  link.link = node;
-  other->settings[MATERIAL_LINK_BUMP] = link;
-  EXPECT_FALSE(IsPlaced(AsHost(node)));
-  EXPECT_FALSE(IsPlaced(AsHost(fake.NewNode(kVerdanta))));
-  EXPECT_FALSE(fake.Called("MaterialChannel"));
+// Each layer shader is searched once however often it is linked, and however deep it sits.
+TEST_F(ChannelLookup, EachLayerShaderIsSearchedOnce) {
+  struct Case {
+    const char* what;
+    int levels, links;
+  };
+  const Case cases[] = {{"30 levels, each linking the next twice", 30, 2},
+                        {"a chain 100 deep", 100, 1},
+                        {"5000 levels, each linking the next three times", 5000, 3}};
+  for (const Case& c : cases) {
+    Unplace();
+    Node& node = NewShader();
+    Place(MATERIAL_CHANNEL_DISPLACEMENT, NestedLayerShaders(c.levels, c.links, node));
+    standin::TraceStart();
+    EXPECT_TRUE(Placed(node)) << c.what;
+    const std::vector<standin::TraceEntry> trace = standin::TraceTake();
+    standin::TraceStop();
+    // Once for the displacement channel, where the node is found.
+    EXPECT_EQ(CountOf(trace, "LayerFirst"), c.levels) << c.what;
+    EXPECT_EQ(CountOf(trace, "MemoryAlloc"), CountOf(trace, "MemoryFree")) << c.what;
+  }
+}
+
+// A search that outgrows its first records and finds no memory for more finds nothing, and
+// leaves nothing behind.
+TEST_F(ChannelLookup, ASearchWithoutMemoryFindsNothing) {
+  Node& node = NewShader();
+  Place(MATERIAL_CHANNEL_BUMP, NestedLayerShaders(200, 2, node));
+  const size_t liveBefore = standin::LiveAllocationCount();
+  standin::Controls().failAllocations = true;
+  EXPECT_FALSE(Placed(node));
+  EXPECT_EQ(standin::LiveAllocationCount(), liveBefore);
+  standin::Controls().failAllocations = false;
+  EXPECT_TRUE(Placed(node));
+  EXPECT_EQ(standin::LiveAllocationCount(), liveBefore);
+}
+
+TEST_F(ChannelLookup, OnlyAStandardMaterialOwnerPlacesTheNode) {
+  // Linked in the bump channel, but held by a layer shader: the owner is what counts.
+  Node& holder = NewShader(NODE_TYPE_LAYER_SHADER);
+  holder.shaders.push_back(Node::Create(standin::kVerdantaNodeType));
+  Node& node = *holder.shaders.back();
+  node.owner = &holder;
+  node.document = document;
+  Place(MATERIAL_CHANNEL_BUMP, node);
+  standin::TraceStart();
+  EXPECT_FALSE(Placed(node));
+  EXPECT_EQ(CountOf(standin::TraceTake(), "MaterialChannel"), 0);
+  standin::TraceStop();
+
+  ASSERT_TRUE(standin::InsertShader(*material, node, nullptr));
+  EXPECT_TRUE(Placed(node)) << "once the material owns it";
+
+  Node& loose = document->AddFreeNode(Node::Create(standin::kVerdantaNodeType));
+  EXPECT_FALSE(Placed(loose)) << "no owner at all";
 }
 
 TEST_F(ChannelLookup, WithoutTheLayerLibraryLayerShadersHoldNothing) {
-  fake.missingLibraries = {LIBRARY_LAYER_SHADER};
-  fake.Install();
-  FakeNode* layers = NewLayerShader();
-  FakeNode* node = NewShaderIn(material);
-  fake.AddLayer(layers, LAYER_KIND_SHADER, node);
-  fake.PutInChannel(material, MATERIAL_CHANNEL_DISPLACEMENT, layers);
-  EXPECT_FALSE(IsPlaced(AsHost(node)));
+  host.Unload();
+  standin::Controls().missingLibraries = {LIBRARY_LAYER_SHADER};
+  host.Load(standin::LinkedVerdanta());
+  document = &host.AdoptDocument(std::make_unique<standin::Document>());
+  material = &document->AddMaterial(Node::Create(NODE_TYPE_STANDARD_MATERIAL));
+  Node& node = NewShader();
+  Place(MATERIAL_CHANNEL_DISPLACEMENT, NewLayerShader({&node}));
+  EXPECT_FALSE(Placed(node));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "child_gradient.h"
+#include "source/child_gradient.h"
 
-#include "render_operations.h"
-#include "scene_operations.h"
+#include "host/render_operations.h"
+#include "host/scene_operations.h"
 
 namespace verdanta {
 namespace {

@@ -1,7 +1,7 @@
 // The child shader's gradient runs from the shader's rim colour to black.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace verdanta {
 

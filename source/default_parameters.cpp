@@ -1,8 +1,8 @@
-#include "default_parameters.h"
+#include "source/default_parameters.h"
 
-#include "render_operations.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/render_operations.h"
+#include "host/scene_operations.h"
+#include "source/parameter_table.h"
 
 namespace verdanta {
 namespace {
@@ -37,29 +37,18 @@ void ShapeHeightCurve(HostSplineCurve* curve) {
 }  // namespace
 
 void StoreDefaultValues(HostContainer* settings) {
-  ContainerSet(settings, VERDANTA_TERRAIN_SCALE, 0.5);
-  ContainerSet(settings, VERDANTA_TERRAIN_ROUGHNESS, 0.3);
-  ContainerSet(settings, VERDANTA_TERRAIN_LACUNARITY, 0.5);
-  ContainerSet(settings, VERDANTA_TERRAIN_DETAIL, 0.0);
-  ContainerSet(settings, VERDANTA_SEED, int32_t{123});
-  ContainerSet(settings, VERDANTA_ICE_V0_SIZE, 0.1);
-  ContainerSet(settings, VERDANTA_ICE_V0_AMOUNT, 0.2);
-  ContainerSet(settings, VERDANTA_ICE_V1_SIZE, 0.2);
-  ContainerSet(settings, VERDANTA_ICE_V1_AMOUNT, 0.2);
-  ContainerSet(settings, VERDANTA_ICE_THRESHOLD, 0.35);
-  ContainerSet(settings, VERDANTA_CHILD_COLOR, Vector3{0.8412, 0.898, 0.9272});
-  ContainerSet(settings, VERDANTA_CHILD_STRENGTH, 0.75);
-  ContainerSet(settings, VERDANTA_CHILD_FALLOFF, kDefaultChildFalloff);
-  ContainerSet(settings, VERDANTA_CLOUD_NOISE, int32_t{20});
-  ContainerSet(settings, VERDANTA_CLOUD_COVERAGE, 0.0);
-  ContainerSet(settings, VERDANTA_CLOUD_INTENSITY, 0.25);
-  ContainerSet(settings, VERDANTA_CLOUD_SCALE, 1.0);
+  for (const Parameter& parameter : kParameters) {
+    const ParameterValue& value = parameter.value;
+    if (value.type == DATA_TYPE_FLOAT) ContainerSet(settings, parameter.id, value.number);
+    if (value.type == DATA_TYPE_INT32) ContainerSet(settings, parameter.id, value.integer);
+    if (value.type == DATA_TYPE_COLOR) ContainerSet(settings, parameter.id, value.color);
+  }
 }
 
 void StoreDefaultGradient(HostContainer* settings) {
   HostGradient* gradient = host::GradientAlloc();
   if (gradient == nullptr) return;
-  host::GradientSetData(gradient, GRADIENT_SETTING_MODE, 0);
+  host::GradientSetData(gradient, GRADIENT_SETTING_MODE, GRADIENT_MODE_COLOR);
   for (const GradientKnot& knot : kTerrainKnots) host::InsertKnot(gradient, knot);
   {
     host::ScopedDataValue value;

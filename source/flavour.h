@@ -3,7 +3,8 @@
 
 #include <stdint.h>
 
-#include "seed_offsets.h"
+#include "host/host_abi.h"
+#include "source/seed_offsets.h"
 
 namespace verdanta {
 
@@ -13,11 +14,11 @@ namespace verdanta {
 
 #if defined(VERDANTA_FLAVOUR_WINDOWS)
 inline constexpr const char* kFlavourName = "windows";
-inline constexpr int32_t kRequiredApiVersion = 2026200;
+inline constexpr int32_t kRequiredApiVersion = HOST_API_VERSION_2026_2;
 inline constexpr OffsetDrawOrder kOffsetDrawOrder = OffsetDrawOrder::kFirstAndLastSwapped;
 #else
 inline constexpr const char* kFlavourName = "macos";
-inline constexpr int32_t kRequiredApiVersion = 2026000;
+inline constexpr int32_t kRequiredApiVersion = HOST_API_VERSION_2026_0;
 inline constexpr OffsetDrawOrder kOffsetDrawOrder = OffsetDrawOrder::kInOrder;
 #endif
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "application_operations.h"
+#include "host/application_operations.h"
 
 namespace verdanta {
 

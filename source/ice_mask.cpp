@@ -1,11 +1,10 @@
-#include "shading.h"
-#include "vector_math.h"
-#include "verdanta.h"
+#include "source/shading.h"
+#include "source/vector_math.h"
+#include "source/verdanta.h"
 
 namespace verdanta {
 namespace {
 
-const int32_t kIceNoiseType = 10;
 const double kIceNoiseScale = 0.05;
 const double kIceOctaves = 5.0;
 
@@ -19,7 +18,7 @@ Vector3 VerdantaShader::IceMask(const Vector3& p, const ChannelSample& sample) c
   const double towardV1 = 1.0 - iceSizeV1;
   const double insideV1 = SmoothStep(towardV1 - 0.5 * iceSizeV1, towardV1 + 0.5 * iceSizeV1, v);
   // One lookup serves both caps.
-  const double n = TypedNoise(kIceNoiseType, p * kIceNoiseScale, kIceOctaves);
+  const double n = TypedNoise(NOISE_TYPE_FBM, p * kIceNoiseScale, kIceOctaves);
   const double ice0 = SmoothStep(iceLower, iceUpper, n * iceAmountV0 * (1.0 - awayFromV0));
   const double ice1 = SmoothStep(iceLower, iceUpper, n * iceAmountV1 * insideV1);
   return Uniform(ice0 + ice1);

@@ -1,13 +1,13 @@
-#include "main.h"
+#include "source/main.h"
 
-#include "application_operations.h"
-#include "flavour.h"
-#include "host_interface.h"
-#include "library_operations.h"
-#include "module_location.h"
-#include "shader_base.h"
-#include "verdanta.h"
-#include "verdanta_ids.h"
+#include "host/application_operations.h"
+#include "host/host_interface.h"
+#include "host/library_operations.h"
+#include "host/shader_base.h"
+#include "source/flavour.h"
+#include "source/module_location.h"
+#include "source/verdanta.h"
+#include "source/verdanta_ids.h"
 
 extern "C" {
 const ModuleDeclaration g_maxon = {sizeof(ModuleDeclaration), "net.verdanta.planet",

@@ -1,202 +1,254 @@
-#include "main.h"
+#include "source/main.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "test_host.h"
-#include "test_shader.h"
+#include "source/verdanta_ids.h"
+#include "standin/host/host.h"
+#include "standin/host/host_log.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/host_resources.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
+#include "standin/testing/trace_reading.h"
 
+namespace verdanta {
 namespace {
 
-using testhost::FakeHost;
+using standin::CountOf;
+using standin::Host;
+using standin::LogLine;
+using standin::TraceStart;
+using standin::TraceTake;
 
-void* Message(intptr_t id) {
+const char* const kRegistrationText = "Failed to register the Verdanta shader.";
+const char* const kResourceText = "Verdanta shader: failed to load resource file.";
+
+void* MessageId(intptr_t id) {
   return reinterpret_cast<void*>(id);
 }
 
-class ModuleLife : public ::testing::Test {
+class ModuleLife : public standin::HostFixture {
  protected:
-  void TearDown() override {
-    // Back to an unloaded module for the next test.
-    for (int i = 0; i < 4; ++i) c4d_main(MODULE_ACTION_END, nullptr, nullptr, nullptr);
+  // Opened and initialised, as the host leaves a module before its first message.
+  void Initialise(Host& host) {
+    host.Open(standin::LinkedVerdanta());
+    ASSERT_EQ(host.Init(), MODULE_RESULT_OK);
   }
 
-  int32_t Init(int32_t apiVersion, const char* location = "/plugins/Verdanta/Verdanta.so") {
-    record = HostInterfaceRecord{apiVersion, sizeof(HostInterfaceRecord), &fake.application};
-    return c4d_main(MODULE_ACTION_INIT, &record, nullptr, const_cast<char*>(location));
+  int32_t LoadResources(Host& host) {
+    return host.CallAction(MODULE_ACTION_MESSAGE, MessageId(MODULE_MESSAGE_LOAD_RESOURCES));
   }
-
-  int32_t Call(int32_t action, void* p1 = nullptr) {
-    return c4d_main(action, p1, nullptr, nullptr);
-  }
-
-  FakeHost fake;
-  HostInterfaceRecord record;
 };
 
-TEST_F(ModuleLife, InitTestsTheHostVersionAndTheLocation) {
-  EXPECT_EQ(MODULE_RESULT_REFUSED, Init(g_maxon.apiVersion - 1));
-  EXPECT_EQ(MODULE_RESULT_REFUSED, Init(g_maxon.apiVersion, nullptr));
-  EXPECT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
+void ExpectModuleLogLine(const LogLine& line, const std::string& text, int32_t lineNumber) {
+  EXPECT_EQ(line.logger, DEFAULT_LOGGER);
+  EXPECT_EQ(line.flags, LOG_OUTPUT_FLAGS);
+  EXPECT_EQ(line.text, text);
+  EXPECT_EQ(line.file, "source/main.cpp");
+  EXPECT_EQ(line.line, lineNumber);
+  EXPECT_EQ(line.level, LOG_LEVEL_ERROR);
 }
 
-TEST_F(ModuleLife, InitWithoutARecordIsRefused) {
-  EXPECT_EQ(MODULE_RESULT_REFUSED,
-            c4d_main(MODULE_ACTION_INIT, nullptr, nullptr, const_cast<char*>("/m/V.so")));
-  EXPECT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
+TEST_F(ModuleLife, FirstInitRefusesAHostOlderThanRequired) {
+  struct Case {
+    int32_t hostVersion;
+    int32_t answer;
+  };
+  const int32_t required = g_maxon.apiVersion;
+  for (const Case& c : std::vector<Case>{{required - 1, MODULE_RESULT_REFUSED},
+                                         {required, MODULE_RESULT_OK},
+                                         {required + 1, MODULE_RESULT_OK}}) {
+    standin::Controls().apiVersion = c.hostVersion;
+    Host host;
+    host.Open(standin::LinkedVerdanta());
+    EXPECT_EQ(host.Init(), c.answer) << c.hostVersion;
+  }
 }
 
-TEST_F(ModuleLife, ARefusedInitLeavesTheNextOneToBeChecked) {
-  EXPECT_EQ(MODULE_RESULT_REFUSED, Init(g_maxon.apiVersion - 1));
-  EXPECT_EQ(MODULE_RESULT_REFUSED, Init(g_maxon.apiVersion - 1));
+TEST_F(ModuleLife, FirstInitRefusesANullRecordOrLocation) {
+  for (bool nullRecord : {true, false}) {
+    Host host;
+    host.Open(standin::LinkedVerdanta());
+    std::string path = host.Module().File().string();
+    void* record = nullRecord ? nullptr : host.InterfaceRecord();
+    void* location = nullRecord ? path.data() : nullptr;
+    EXPECT_EQ(host.CallAction(MODULE_ACTION_INIT, record, nullptr, location), MODULE_RESULT_REFUSED)
+        << (nullRecord ? "null record" : "null location");
+    EXPECT_EQ(host.Init(), MODULE_RESULT_OK) << "a refused init is no init";
+  }
 }
 
-TEST_F(ModuleLife, LaterInitsOnlyCountAndTheLastEndReleases) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  EXPECT_EQ(MODULE_RESULT_OK, c4d_main(MODULE_ACTION_INIT, nullptr, nullptr, nullptr));
-  ASSERT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  EXPECT_EQ(1, fake.liveAllocations) << "the kept location";
-
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_END));
-  EXPECT_FALSE(fake.Called("ResourceFree"));
-  EXPECT_EQ(1, fake.liveAllocations);
-
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_END));
-  EXPECT_EQ(1u, fake.CallCount("ResourceFree"));
-  EXPECT_EQ(0, fake.liveAllocations);
+TEST_F(ModuleLife, AnEndBeforeAnyInitLeavesTheNextInitChecked) {
+  Host host;
+  host.Open(standin::LinkedVerdanta());
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_END), MODULE_RESULT_OK);
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_END), MODULE_RESULT_OK);
+  host.InterfaceRecord()->apiVersion = g_maxon.apiVersion - 1;
+  EXPECT_EQ(host.Init(), MODULE_RESULT_REFUSED);
 }
 
-TEST_F(ModuleLife, AnEndWithoutInitDoesNotCountBelowZero) {
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_END));
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_END));
-  EXPECT_EQ(MODULE_RESULT_REFUSED, Init(g_maxon.apiVersion - 1)) << "still the first init";
-  EXPECT_FALSE(fake.Called("ResourceFree"));
+TEST_F(ModuleLife, LaterInitsOnlyCountAndTheEndWorkWaitsForTheLastEnd) {
+  Host host;
+  Initialise(host);
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_INIT, nullptr, nullptr, nullptr), MODULE_RESULT_OK);
+  ASSERT_EQ(LoadResources(host), MODULE_RESULT_OK);
+  EXPECT_EQ(standin::LiveResourceCount(), 1u);
+
+  TraceStart();
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_END), MODULE_RESULT_OK);
+  EXPECT_EQ(CountOf(TraceTake(), "ResourceFree"), 0);
+  EXPECT_EQ(standin::LiveResourceCount(), 1u);
+  EXPECT_GT(standin::LiveAllocationCount(), 0u);  // the module's copy of its location
+
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_END), MODULE_RESULT_OK);
+  EXPECT_EQ(CountOf(TraceTake(), "ResourceFree"), 1);
+  EXPECT_EQ(standin::LiveResourceCount(), 0u);
+  EXPECT_EQ(standin::LiveAllocationCount(), 0u);
 }
 
-TEST_F(ModuleLife, ActionsAndMessagesAnswerTheirCodes) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
+TEST_F(ModuleLife, AnswersMessagesAndOtherActions) {
+  Host host;
+  Initialise(host);
+  TraceStart();
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_MESSAGE, MessageId(MODULE_MESSAGE_NONE)),
+            MODULE_RESULT_OK);
+  EXPECT_EQ(CountOf(TraceTake(), "ResourceLoad"), 0);
+
   struct Case {
     int32_t action;
-    intptr_t p1;
-    int32_t expected;
-  } cases[] = {{0, 0, -1}, {4, 0, 5},  {5, 0, -1},  {7, 0, -1}, {-2, 0, -1},
-               {6, 0, 1},  {6, 2, -1}, {6, 99, -1}, {6, -1, -1}};
+    intptr_t message;
+    int32_t answer;
+  };
+  const std::vector<Case> cases = {
+      {MODULE_ACTION_MESSAGE, 2, MODULE_RESULT_NOT_HANDLED},
+      {MODULE_ACTION_MESSAGE, 99, MODULE_RESULT_NOT_HANDLED},
+      {MODULE_ACTION_MESSAGE, -1, MODULE_RESULT_NOT_HANDLED},
+      {0, 0, MODULE_RESULT_NOT_HANDLED},
+      {MODULE_ACTION_QUERY, 0, MODULE_RESULT_QUERY},
+      {5, 0, MODULE_RESULT_NOT_HANDLED},
+      {7, 0, MODULE_RESULT_NOT_HANDLED},
+      {-2, 0, MODULE_RESULT_NOT_HANDLED},
+      {MODULE_ACTION_MESSAGE, MODULE_MESSAGE_LOAD_RESOURCES, MODULE_RESULT_OK},
+  };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, Call(c.action, Message(c.p1))) << c.action << " " << c.p1;
+    EXPECT_EQ(host.CallAction(c.action, MessageId(c.message)), c.answer)
+        << "action " << c.action << " message " << c.message;
   }
-  EXPECT_FALSE(fake.Called("ResourceLoad")) << "only message 1 loads";
+  EXPECT_TRUE(host.Records().moduleLog.empty());
 }
 
-TEST_F(ModuleLife, ResourcesAreLoadedOnceFromBesideTheModule) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion, "C:\\plugins\\Verdanta\\Verdanta.xdl64"));
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  ASSERT_EQ(1u, fake.loadedFolders.size());
-  EXPECT_EQ("C:\\plugins\\Verdanta\\res", fake.loadedFolders[0]);
-  EXPECT_TRUE(fake.log.empty());
-}
-
-TEST_F(ModuleLife, AFailedLoadIsReportedEachTimeButTriedOnce) {
-  fake.failResourceLoad = true;
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  EXPECT_EQ(MODULE_RESULT_NOT_HANDLED, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  EXPECT_EQ(MODULE_RESULT_NOT_HANDLED, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  EXPECT_EQ(1u, fake.CallCount("ResourceLoad"));
-  ASSERT_EQ(2u, fake.log.size());
-  for (const testhost::LogLine& line : fake.log) {
-    EXPECT_EQ("Verdanta shader: failed to load resource file.", line.text);
-    EXPECT_EQ(14, line.flags);
-    EXPECT_EQ("source/main.cpp", line.file);
-    EXPECT_EQ(53, line.line);
-    EXPECT_EQ(1, line.level);
+TEST_F(ModuleLife, RepeatedResourceMessageGivesTheFirstAnswerWithoutLoadingAgain) {
+  for (bool loadFails : {true, false}) {
+    standin::Controls().failResourceLoad = loadFails;
+    Host host;
+    Initialise(host);
+    TraceStart();
+    int32_t answer = loadFails ? MODULE_RESULT_NOT_HANDLED : MODULE_RESULT_OK;
+    EXPECT_EQ(LoadResources(host), answer);
+    EXPECT_EQ(LoadResources(host), answer);
+    EXPECT_EQ(CountOf(TraceTake(), "ResourceLoad"), 1);
+    // A failed load is reported each time it is asked for.
+    EXPECT_EQ(host.Records().moduleLog.size(), loadFails ? 2u : 0u);
+    for (const LogLine& line : host.Records().moduleLog) {
+      ExpectModuleLogLine(line, kResourceText, 53);
+    }
   }
 }
 
-TEST_F(ModuleLife, StartRegistersTheShaderType) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  ASSERT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_MESSAGE, Message(1)));
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_START));
-
-  ASSERT_EQ(std::vector<std::string>{"XVerdanta with resources"}, fake.registeredDescriptions);
-  ASSERT_EQ(1u, fake.registrations.size());
-  const FakeHost::Registration& registration = fake.registrations[0];
-  EXPECT_EQ(g_maxon.apiVersion, registration.apiVersion);
-  EXPECT_EQ(PLUGIN_KIND_SHADER, registration.kind);
-  EXPECT_EQ(1064031, registration.id);
-  EXPECT_EQ("Verdanta", registration.name);
-  EXPECT_EQ(int32_t{sizeof(NodeRegistration)}, registration.record.size);
-  EXPECT_EQ(0, registration.record.infoFlags);
-  EXPECT_EQ(0, registration.record.diskLevel);
-  EXPECT_NE(nullptr, registration.record.Allocate);
-  const NodeCallbacks& callbacks = registration.record.callbacks;
-  EXPECT_EQ(int32_t{sizeof(NodeCallbacks)}, callbacks.size);
-  EXPECT_TRUE(fake.log.empty());
+TEST_F(ModuleLife, TheResourcesAreLookedForBesideTheModuleFile) {
+  Host host;
+  Initialise(host);
+  TraceStart();
+  ASSERT_EQ(LoadResources(host), MODULE_RESULT_OK);
+  const std::filesystem::path resources = host.Module().File().parent_path() / "res";
+  EXPECT_TRUE(
+      standin::Contains(TraceTake(), "ResourceLoad", standin::TraceText(resources.string())));
 }
 
-TEST_F(ModuleLife, StartWithoutResourcesRegistersWithAnEmptyName) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  EXPECT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_START));
-  EXPECT_EQ(std::vector<std::string>{"XVerdanta without resources"}, fake.registeredDescriptions);
-  ASSERT_EQ(1u, fake.registrations.size());
-  EXPECT_EQ("", fake.registrations[0].name);
+TEST_F(ModuleLife, StartWithoutResourcesAsksForTheDescriptionWithNone) {
+  Host host;
+  Initialise(host);
+  TraceStart();
+  // This host keeps no description without resources, so the registration fails.
+  EXPECT_EQ(host.CallAction(MODULE_ACTION_START), MODULE_RESULT_FAILED);
+  const std::vector<standin::TraceEntry> trace = TraceTake();
+  EXPECT_TRUE(standin::Contains(trace, "DescriptionRegister", "1064031, \"XVerdanta\", null"));
+  EXPECT_EQ(CountOf(trace, "PluginRegister"), 0);
+  ASSERT_EQ(host.Records().moduleLog.size(), 1u);
+  ExpectModuleLogLine(host.Records().moduleLog.front(), kRegistrationText, 35);
 }
 
-void ExpectRegistrationFailureLogged(const FakeHost& fake) {
-  ASSERT_EQ(1u, fake.log.size());
-  EXPECT_EQ("Failed to register the Verdanta shader.", fake.log[0].text);
-  EXPECT_EQ("source/main.cpp", fake.log[0].file);
-  EXPECT_EQ(35, fake.log[0].line);
-  EXPECT_EQ(14, fake.log[0].flags);
+TEST_F(ModuleLife, LogsWhyItFailedWithTheExactLines) {
+  struct Case {
+    std::string cause;
+    int32_t failingAction;
+    std::string text;
+    int32_t line;
+  };
+  const std::vector<Case> cases = {
+      {"resources", MODULE_ACTION_MESSAGE, kResourceText, 53},
+      {"description library", MODULE_ACTION_START, kRegistrationText, 35},
+      {"id taken", MODULE_ACTION_START, kRegistrationText, 35},
+  };
+  for (const Case& c : cases) {
+    standin::ResetControls();
+    standin::Controls().failResourceLoad = c.cause == "resources";
+    if (c.cause == "description library") {
+      standin::Controls().missingLibraries = {LIBRARY_DESCRIPTION};
+    }
+    Host host;
+    Initialise(host);
+    if (c.cause == "id taken") {
+      NodeRegistration other{};
+      other.size = sizeof other;
+      other.Allocate = [] { return static_cast<PluginNode*>(nullptr); };
+      ASSERT_TRUE(host.ApplicationTable().PluginRegister(g_maxon.apiVersion, PLUGIN_KIND_SHADER,
+                                                         VERDANTA_PLUGIN_ID, "Other", &other));
+    }
+    bool failsAtStart = c.failingAction == MODULE_ACTION_START;
+    if (failsAtStart) {
+      ASSERT_EQ(LoadResources(host), MODULE_RESULT_OK) << c.cause;
+    }
+    int32_t answer = failsAtStart ? host.CallAction(MODULE_ACTION_START) : LoadResources(host);
+    EXPECT_EQ(answer, failsAtStart ? MODULE_RESULT_FAILED : MODULE_RESULT_NOT_HANDLED) << c.cause;
+    ASSERT_EQ(host.Records().moduleLog.size(), 1u) << c.cause;
+    ExpectModuleLogLine(host.Records().moduleLog.front(), c.text, c.line);
+  }
 }
 
-TEST_F(ModuleLife, ARefusedDescriptionFailsTheStartBeforeRegistration) {
-  fake.descriptionRegisterAnswer = false;
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  EXPECT_EQ(MODULE_RESULT_FAILED, Call(MODULE_ACTION_START));
-  EXPECT_FALSE(fake.Called("PluginRegister"));
-  ExpectRegistrationFailureLogged(fake);
+TEST_F(ModuleLife, LogsAnEmptyTextWhenTheHostCannotMakeTheString) {
+  standin::Controls().failResourceLoad = true;
+  standin::Controls().failStringCreation = true;
+  Host host;
+  Initialise(host);
+  EXPECT_EQ(LoadResources(host), MODULE_RESULT_NOT_HANDLED);
+  ASSERT_EQ(host.Records().moduleLog.size(), 1u);
+  ExpectModuleLogLine(host.Records().moduleLog.front(), "", 53);
 }
 
-TEST_F(ModuleLife, ARefusedRegistrationFailsTheStart) {
-  fake.registerAnswer = false;
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  EXPECT_EQ(MODULE_RESULT_FAILED, Call(MODULE_ACTION_START));
-  ExpectRegistrationFailureLogged(fake);
-}
-
-TEST_F(ModuleLife, TheRegisteredCallbacksDriveANodeInHostMemory) {
-  ASSERT_EQ(MODULE_RESULT_OK, Init(g_maxon.apiVersion));
-  ASSERT_EQ(MODULE_RESULT_OK, Call(MODULE_ACTION_START));
-  const NodeRegistration& registration = fake.registrations.at(0).record;
-  const NodeCallbacks& callbacks = registration.callbacks;
-  const int baseline = fake.liveAllocations;
-
-  PluginNode* self = registration.Allocate();
-  ASSERT_NE(nullptr, self);
-  testhost::FakeNode* node = fake.NewNode(1064031);
-  testhost::FakeNode* target = fake.NewNode(5703);
-  HostNode* hostNode = testhost::AsHost(node);
-
-  EXPECT_EQ(1, callbacks.Init(self, hostNode));
-  EXPECT_EQ(48, callbacks.GetRenderInfo(self, hostNode));
-  EXPECT_EQ(1, callbacks.ReadStored(self, hostNode, nullptr, 0));
-  EXPECT_EQ(0, callbacks.TranslateId(self, hostNode, nullptr, nullptr));
-  const VersionRange versions = callbacks.StoredVersions(self, hostNode);
-  EXPECT_EQ(0, versions.lowest);
-  EXPECT_EQ(1, versions.highest);
-  EXPECT_EQ(nullptr, callbacks.ResolveDocument(self, hostNode));
-  EXPECT_EQ(1, callbacks.Message(self, hostNode, 99, nullptr));
-  EXPECT_EQ(1, callbacks.ForwardMessage(self, hostNode, testhost::AsHost(target), 42, nullptr));
-  EXPECT_EQ("NodeMessage 42", fake.calls.back()) << "passed on to the given object";
-  EXPECT_EQ(0, callbacks.IsBaked(self, hostNode));
-  callbacks.Free(self, hostNode);
-  callbacks.Destruct(self);
-  EXPECT_EQ(baseline, fake.liveAllocations);
-
-  fake.failAllocations = true;
-  EXPECT_EQ(nullptr, registration.Allocate());
+TEST_F(ModuleLife, WholeLifeRegistersTheShaderAndLeavesNothingBehind) {
+  {
+    Host host;
+    host.Load(standin::LinkedVerdanta());
+    ASSERT_EQ(host.Records().registrations.size(), 1u);
+    const standin::RegistrationRecord& registration = host.Records().registrations.front();
+    EXPECT_EQ(registration.apiVersion, g_maxon.apiVersion);
+    EXPECT_EQ(registration.kind, PLUGIN_KIND_SHADER);
+    EXPECT_EQ(registration.id, VERDANTA_PLUGIN_ID);
+    EXPECT_EQ(registration.name, "Verdanta");
+    EXPECT_TRUE(registration.accepted);
+    EXPECT_TRUE(host.Records().moduleLog.empty());
+  }
+  EXPECT_EQ(standin::LiveAllocationCount(), 0u);
+  EXPECT_EQ(standin::LiveStringCount(), 0u);
+  EXPECT_EQ(standin::LiveResourceCount(), 0u);
+  EXPECT_EQ(standin::ForeignFreeCount(), 0u);
 }
 
 }  // namespace
+}  // namespace verdanta

@@ -1,11 +1,15 @@
-#include "module_location.h"
+#include "source/module_location.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "application_operations.h"
-#include "test_host.h"
+#include "host/application_operations.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host.h"
+#include "standin/host/host_memory.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
 
 namespace verdanta {
 namespace {
@@ -23,8 +27,13 @@ TEST(FolderPartLength, EndsAfterTheLastSeparatorOfEitherKind) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, FolderPartLength(c.path)) << c.path;
 }
 
-TEST(ResourceFolderBeside, PutsResNextToTheModuleFile) {
-  testhost::FakeHost fake;
+using ModuleFolder = standin::HostFixture;
+
+TEST_F(ModuleFolder, ResourcesLieBesideTheModuleFileInHostMemory) {
+  standin::Host hostApplication;
+  hostApplication.Open(standin::LinkedVerdanta());
+  ASSERT_EQ(MODULE_RESULT_OK, hostApplication.Init());
+  const size_t allocations = standin::LiveAllocationCount();
   struct Case {
     const char* moduleFile;
     const char* expected;
@@ -37,8 +46,8 @@ TEST(ResourceFolderBeside, PutsResNextToTheModuleFile) {
     EXPECT_EQ(std::string(c.expected), folder);
     host::MemoryFree(folder);
   }
-  EXPECT_EQ(0, fake.liveAllocations);
-  fake.failAllocations = true;
+  EXPECT_EQ(allocations, standin::LiveAllocationCount());
+  standin::Controls().failAllocations = true;
   EXPECT_EQ(nullptr, ResourceFolderBeside("/a/b.so"));
   EXPECT_EQ(nullptr, CopyLocation("/a/b.so"));
 }

@@ -1,8 +1,8 @@
-#include "node_set.h"
+#include "source/node_set.h"
 
 #include <stdint.h>
 
-#include "application_operations.h"
+#include "host/application_operations.h"
 
 namespace verdanta {
 namespace {

@@ -1,32 +1,30 @@
-#include "child_gradient.h"
-#include "flavour.h"
-#include "render_operations.h"
-#include "scene_operations.h"
-#include "seed_offsets.h"
-#include "verdanta.h"
-#include "verdanta_ids.h"
+#include "host/render_operations.h"
+#include "host/scene_operations.h"
+#include "source/child_gradient.h"
+#include "source/flavour.h"
+#include "source/parameter_table.h"
+#include "source/seed_offsets.h"
+#include "source/verdanta.h"
 
 namespace verdanta {
 namespace {
 
 using host::ContainerGet;
 
-const int32_t kRenderPrepareFailed = -100;
-const int32_t kRenderInfo = 0x10 | 0x20;
 const int32_t kTerrainOctaves = 20;
-const int32_t kLinearFromSrgb = 2;
 
 // Colours typed by the user are sRGB; a linear document wants them converted unless the
 // host, when asked, says it converts them itself.
 bool ShouldLinearise(const RenderSetup* setup) {
-  if (setup == nullptr || !setup->convertColors || setup->colorProfile != 0) return false;
+  if (setup == nullptr || !setup->convertColors) return false;
+  if (setup->colorProfile != COLOR_PROFILE_LINEAR) return false;
   return !(setup->queryFirst && host::ColorQuery(setup->queryContext));
 }
 
 }  // namespace
 
 int32_t VerdantaShader::GetRenderInfo(HostNode*) {
-  return kRenderInfo;
+  return RENDER_INFO_HIT_SPACE | RENDER_INFO_BUMP_SUBSAMPLES;
 }
 
 int32_t VerdantaShader::InitRender(HostNode* node, const RenderSetup* setup) {
@@ -39,14 +37,14 @@ int32_t VerdantaShader::InitRender(HostNode* node, const RenderSetup* setup) {
   }
   childStrength = ContainerGet(settings, VERDANTA_CHILD_STRENGTH, 0.5);
   ReadCloudValues(settings);
-  if (!PrepareGradient(settings, setup)) return kRenderPrepareFailed;
+  if (!PrepareGradient(settings, setup)) return RENDER_PREPARATION_FAILED;
   services.Find();
   PrepareNoise();
   PrepareChild(setup);
   heightSpline = static_cast<const HostSplineCurve*>(
       host::DataCustom(ContainerGet(settings, VERDANTA_HEIGHT_SPLINE), DATA_TYPE_SPLINE));
   offset = SeedOffset(seed, kOffsetDrawOrder);
-  return 0;
+  return RENDER_PREPARATION_OK;
 }
 
 void VerdantaShader::FreeRender(HostNode*) {
@@ -77,7 +75,9 @@ void VerdantaShader::ReadTerrainValues(const HostContainer* settings) {
 void VerdantaShader::ReadChildValues(const HostContainer* settings, const RenderSetup* setup) {
   childColor = ContainerGet(settings, VERDANTA_CHILD_COLOR, Vector3{0, 0, 0});
   childFalloff = ContainerGet(settings, VERDANTA_CHILD_FALLOFF, 0.0);
-  if (ShouldLinearise(setup)) childColor = host::ColorSpaceConvert(childColor, kLinearFromSrgb);
+  if (ShouldLinearise(setup)) {
+    childColor = host::ColorSpaceConvert(childColor, COLOR_CONVERSION_SRGB_TO_LINEAR);
+  }
 }
 
 void VerdantaShader::ReadCloudValues(const HostContainer* settings) {

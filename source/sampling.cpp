@@ -1,19 +1,18 @@
-#include "shading.h"
-#include "vector_math.h"
-#include "verdanta.h"
+#include "source/shading.h"
+#include "source/vector_math.h"
+#include "source/verdanta.h"
 
 namespace verdanta {
 namespace {
 
 const double kOctaves = 18.0;
 const double kOffsetSpread = 1000.0;
-const int32_t kDetailNoiseType = 14;
 
 int32_t ChannelOf(const ChannelSample& sample) {
   return (sample.flags >> CHANNEL_SAMPLE_CHANNEL_SHIFT) & CHANNEL_SAMPLE_CHANNEL_MASK;
 }
 
-// The four bump sub-samples look one unit to each side.
+// The four bump sub-samples (BUMP_SAMPLE_*) look one unit to each side.
 Vector3 BumpShift(int32_t flags) {
   const Vector3 shifts[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
   return shifts[(flags >> CHANNEL_SAMPLE_BUMP_SHIFT) & CHANNEL_SAMPLE_BUMP_MASK];
@@ -54,7 +53,7 @@ double VerdantaShader::Ridged(const Vector3& p) const {
 }
 
 Vector3 VerdantaShader::Height(const Vector3& p, double h, const ChannelSample& sample) const {
-  const double t = TypedNoise(kDetailNoiseType, p * detailScale, kOctaves);
+  const double t = TypedNoise(NOISE_TYPE_TURBULENCE, p * detailScale, kOctaves);
   const double r = Ridged(p);
   const double s = services.SplineEvaluate(heightSpline, h).y;
   double height = OverlayBlend(h, t) * heightBlendWeight * r + s;

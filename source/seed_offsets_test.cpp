@@ -1,4 +1,4 @@
-#include "seed_offsets.h"
+#include "source/seed_offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // run several times a sample, so they live here to be inlined where they are used.
 #pragma once
 
-#include "host_abi.h"
-#include "vector_math.h"
+#include "host/host_abi.h"
+#include "source/vector_math.h"
 
 namespace verdanta {
 

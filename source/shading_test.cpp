@@ -1,4 +1,4 @@
-#include "shading.h"
+#include "source/shading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Component-wise arithmetic on the host's Vector3.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace verdanta {
 

@@ -1,11 +1,11 @@
-#include "verdanta.h"
+#include "source/verdanta.h"
 
-#include "application_operations.h"
-#include "channel_copy.h"
-#include "child_gradient.h"
-#include "default_parameters.h"
-#include "scene_operations.h"
-#include "verdanta_ids.h"
+#include "host/application_operations.h"
+#include "host/scene_operations.h"
+#include "source/channel_copy.h"
+#include "source/child_gradient.h"
+#include "source/default_parameters.h"
+#include "source/parameter_table.h"
 
 namespace verdanta {
 
@@ -28,7 +28,8 @@ bool VerdantaShader::Init(HostNode* node) {
   if (!childCreated) {
     childShader = host::ShaderNodeAlloc(NODE_TYPE_EDGE_GRADIENT_SHADER);
     if (childShader != nullptr) {
-      UpdateChildGradient(childShader, childGradient.Get(), childColor, kDefaultChildFalloff);
+      UpdateChildGradient(childShader, childGradient.Get(), childColor,
+                          FindParameter(VERDANTA_CHILD_FALLOFF)->value.number);
     }
     childCreated = 1;
   }

@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
-#include "gradient_render_data.h"
-#include "host_abi.h"
-#include "render_services.h"
-#include "shader_base.h"
+#include "host/gradient_render_data.h"
+#include "host/host_abi.h"
+#include "host/render_services.h"
+#include "host/shader_base.h"
 
 namespace verdanta {
 

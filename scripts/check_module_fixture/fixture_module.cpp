@@ -1,5 +1,5 @@
 // A module file in the variants that the module check must tell apart: sound, or with one fault.
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 #ifndef API_VERSION
 #error "Define API_VERSION"

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "standin/cli/atomic_file.h"
 
 #include <atomic>
 #include <cerrno>

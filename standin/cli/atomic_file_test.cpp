@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "standin/cli/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "temporary_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

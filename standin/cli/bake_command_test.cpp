@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "png_io.h"
-#include "run_command.h"
-#include "temporary_folder.h"
+#include "standin/render/png_io.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "command_registry.h"
+#include "standin/cli/command_registry.h"
 
 #include <map>
 #include <string>

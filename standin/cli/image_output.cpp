@@ -1,10 +1,10 @@
-#include "image_output.h"
+#include "standin/cli/image_output.h"
 
 #include <cctype>
 #include <filesystem>
 
-#include "atomic_file.h"
-#include "pfm_io.h"
+#include "standin/cli/atomic_file.h"
+#include "standin/render/pfm_io.h"
 
 namespace standin {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "image.h"
-#include "png_io.h"
+#include "standin/render/image.h"
+#include "standin/render/png_io.h"
 
 namespace standin {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "command_registry.h"
-#include "host.h"
-#include "host_error.h"
-#include "module_report.h"
-#include "plugin_folder.h"
+#include "standin/cli/command_registry.h"
+#include "standin/cli/module_report.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/host/host.h"
+#include "standin/host/host_error.h"
 
 namespace standin {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin_scan.h"
-#include "run_command.h"
-#include "temporary_folder.h"
+#include "standin/host/plugin_scan.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

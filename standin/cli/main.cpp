@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "command_registry.h"
-#include "host_notices.h"
-#include "input_warning.h"
+#include "standin/cli/command_registry.h"
+#include "standin/host/host_notices.h"
+#include "standin/resources/input_warning.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Verdanta: loads the planet shader module into a stand-in host and runs it.",

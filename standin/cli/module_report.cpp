@@ -1,8 +1,8 @@
-#include "module_report.h"
+#include "standin/cli/module_report.h"
 
 #include <memory>
 
-#include "descriptions.h"
+#include "standin/scene/descriptions.h"
 
 namespace standin {
 

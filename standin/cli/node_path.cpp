@@ -1,12 +1,12 @@
-#include "node_path.h"
+#include "standin/cli/node_path.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
-#include "layer_shader.h"
-#include "material.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
 
 namespace standin {
 

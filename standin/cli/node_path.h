@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "document.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "node_path.h"
+#include "standin/cli/node_path.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "scene_file.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 namespace {

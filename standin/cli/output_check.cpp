@@ -1,4 +1,4 @@
-#include "output_check.h"
+#include "standin/cli/output_check.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

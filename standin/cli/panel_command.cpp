@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "command_registry.h"
-#include "descriptions.h"
-#include "file_name_check.h"
-#include "host.h"
-#include "node_path.h"
-#include "panel.h"
-#include "plugin_folder.h"
-#include "scene_file.h"
+#include "standin/cli/command_registry.h"
+#include "standin/cli/file_name_check.h"
+#include "standin/cli/node_path.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/host/host.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "editing_command_test_support.h"
-#include "run_command.h"
-#include "temporary_folder.h"
+#include "standin/testing/editing_command_test_support.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,9 +1,9 @@
-#include "parameter_edits.h"
+#include "standin/cli/parameter_edits.h"
 
-#include "descriptions.h"
-#include "input_error.h"
-#include "json_reader.h"
-#include "scene_file.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

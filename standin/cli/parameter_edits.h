@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

@@ -1,10 +1,10 @@
-#include "plugin_folder.h"
+#include "standin/cli/plugin_folder.h"
 
 #include <system_error>
 #include <vector>
 
-#include "host_error.h"
-#include "json_reader.h"
+#include "standin/host/host_error.h"
+#include "standin/resources/json_reader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

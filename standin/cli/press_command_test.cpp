@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "editing_command_test_support.h"
-#include "host.h"
-#include "material.h"
-#include "run_command.h"
-#include "scene_file.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/scene/material.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/editing_command_test_support.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "progress_line.h"
+#include "standin/cli/progress_line.h"
 
 #include <cstdio>
 

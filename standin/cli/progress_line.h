@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "tile_pool.h"
+#include "standin/render/tile_pool.h"
 
 namespace standin {
 

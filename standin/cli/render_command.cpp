@@ -5,17 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "command_registry.h"
-#include "host.h"
-#include "image_checksum.h"
-#include "image_output.h"
-#include "node_shading.h"
-#include "output_check.h"
-#include "plugin_folder.h"
-#include "prepared_shaders.h"
-#include "progress_line.h"
-#include "renderer.h"
-#include "scene_input.h"
+#include "standin/cli/command_registry.h"
+#include "standin/cli/image_output.h"
+#include "standin/cli/output_check.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/cli/progress_line.h"
+#include "standin/cli/scene_input.h"
+#include "standin/host/host.h"
+#include "standin/render/image_checksum.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/render/renderer.h"
 
 namespace standin {
 

@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "button_press.h"
-#include "editing_command_test_support.h"
-#include "host.h"
-#include "material_view.h"
-#include "planet_scene.h"
-#include "png_io.h"
-#include "run_command.h"
-#include "scene_file.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/render/button_press.h"
+#include "standin/render/material_view.h"
+#include "standin/render/png_io.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/editing_command_test_support.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

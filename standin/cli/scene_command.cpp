@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "atomic_file.h"
-#include "command_registry.h"
-#include "host.h"
-#include "planet_scene.h"
-#include "plugin_folder.h"
-#include "scene_file.h"
+#include "standin/cli/atomic_file.h"
+#include "standin/cli/command_registry.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/host/host.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "host.h"
-#include "node.h"
-#include "run_command.h"
-#include "scene_file.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/scene/node.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,25 +1,21 @@
-#include "scene_input.h"
+#include "standin/cli/scene_input.h"
 
-#include <map>
+#include <memory>
 #include <stdexcept>
 
-#include "button_press.h"
-#include "descriptions.h"
-#include "file_name_check.h"
-#include "json_reader.h"
-#include "parameter_edits.h"
-#include "planet_scene.h"
-#include "plugin_folder.h"
-#include "scene_file.h"
+#include "standin/cli/file_name_check.h"
+#include "standin/cli/parameter_edits.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/render/button_press.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/material.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 
 namespace {
-
-// What the copy buttons bring into line; the copies keep their own height, ice, clouds, child.
-constexpr const char* kTerrainParameters[] = {
-    "VERDANTA_TERRAIN_GRADIENT",   "VERDANTA_TERRAIN_SCALE",  "VERDANTA_TERRAIN_ROUGHNESS",
-    "VERDANTA_TERRAIN_LACUNARITY", "VERDANTA_TERRAIN_DETAIL", "VERDANTA_SEED"};
 
 struct CopyChannel {
   int32_t channel;
@@ -38,15 +34,6 @@ int32_t ParameterId(const Node& shader, const char* name) {
     throw std::runtime_error(std::string("the planet shader's description has no ") + name);
   }
   return parameter->id;
-}
-
-std::map<int32_t, Value> TerrainValues(const Node& shader) {
-  std::map<int32_t, Value> values;
-  for (const char* name : kTerrainParameters) {
-    const int32_t id = ParameterId(shader, name);
-    if (const Value* value = shader.settings.Find(id)) values[id] = *value;
-  }
-  return values;
 }
 
 Node* ShaderInChannel(Node& material, int32_t channel) {
@@ -86,13 +73,33 @@ Node& PlanetShader(Node& material, const SceneInput& input) {
   return *planet;
 }
 
+std::unique_ptr<Node> Copy(const Node& shader) {
+  std::unique_ptr<Node> copy = CloneNode(shader);
+  if (!copy) throw std::runtime_error("the planet shader could not be copied");
+  return copy;
+}
+
+// Whether a press of a copy button would now bring something new into line. What a press
+// copies is the module's to say, so ask it: in a material of their own, a copy of the shader
+// as it was is pressed into line with a copy of the shader as it is.
+bool EditsReachTheCopies(const Node& before, const Node& planet) {
+  Document scratch;
+  Node& material = scratch.AddMaterial(Node::Create(NODE_TYPE_STANDARD_MATERIAL));
+  Node* edited = InsertShader(material, Copy(planet), nullptr);
+  Node* copy = InsertShader(material, Copy(before), edited);
+  LinkChannel(material, MATERIAL_CHANNEL_COLOR, edited);
+  LinkChannel(material, kCopyChannels[0].channel, copy);
+  PressButton(*edited, ParameterId(*edited, kCopyChannels[0].button));
+  return !(copy->settings == before.settings);
+}
+
 void ApplyEdits(Node& material, const SceneInput& input) {
   if (input.preset.empty() && input.settings.empty()) return;
   Node& planet = PlanetShader(material, input);
-  const std::map<int32_t, Value> terrainBefore = TerrainValues(planet);
+  const std::unique_ptr<Node> before = Copy(planet);
   if (!input.preset.empty()) ApplyPreset(planet, input.preset);
   for (const std::string& setting : input.settings) ApplySetting(planet, setting);
-  if (TerrainValues(planet) == terrainBefore) return;
+  if (!EditsReachTheCopies(*before, planet)) return;
   for (const CopyChannel& copy : kCopyChannels) {
     if (FindShaderOfType(ShaderInChannel(material, copy.channel), kVerdantaNodeType)) {
       PressCopyButton(planet, material, copy);

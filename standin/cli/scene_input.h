@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "host.h"
-#include "material_view.h"
+#include "standin/host/host.h"
+#include "standin/render/material_view.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

@@ -1,16 +1,16 @@
-#include "scene_input.h"
+#include "standin/cli/scene_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "button_press.h"
-#include "host_test_support.h"
-#include "input_error.h"
-#include "material.h"
-#include "planet_scene.h"
-#include "scene_file.h"
-#include "temporary_folder.h"
+#include "standin/render/button_press.h"
+#include "standin/resources/input_error.h"
+#include "standin/scene/material.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "atomic_file.h"
-#include "command_registry.h"
-#include "host.h"
-#include "page_files.h"
-#include "planet_scene.h"
-#include "plugin_folder.h"
-#include "scene_file.h"
-#include "stop_signals.h"
-#include "studio_server.h"
-#include "studio_session.h"
+#include "standin/cli/atomic_file.h"
+#include "standin/cli/command_registry.h"
+#include "standin/cli/plugin_folder.h"
+#include "standin/cli/stop_signals.h"
+#include "standin/host/host.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/studio/page_files.h"
+#include "standin/studio/studio_server.h"
+#include "standin/studio/studio_session.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "call_trace.h"
+#include "standin/controls/call_trace.h"
 
 #include <cstdio>
 #include <mutex>
@@ -20,7 +20,9 @@ void TraceStart() {
   detail::traceOn.store(true);
 }
 
-void TraceStop() { detail::traceOn.store(false); }
+void TraceStop() {
+  detail::traceOn.store(false);
+}
 
 std::vector<TraceEntry> TraceTake() {
   std::lock_guard<std::mutex> lock(traceMutex);
@@ -40,14 +42,20 @@ std::string TraceText(double value) {
   return text;
 }
 
-std::string TraceText(int32_t value) { return std::to_string(value); }
+std::string TraceText(int32_t value) {
+  return std::to_string(value);
+}
 
 std::string TraceText(const Vector3& value) {
   return "(" + TraceText(value.x) + ", " + TraceText(value.y) + ", " + TraceText(value.z) + ")";
 }
 
-std::string TraceText(const void* handle) { return handle ? "handle" : "null"; }
+std::string TraceText(const void* handle) {
+  return handle ? "handle" : "null";
+}
 
-std::string TraceText(const std::string& text) { return "\"" + text + "\""; }
+std::string TraceText(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 }  // namespace standin

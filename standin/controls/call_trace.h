@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 
@@ -26,8 +26,8 @@ void TraceAppend(const char* operation, std::string arguments);
 
 std::string TraceText(double value);
 std::string TraceText(int32_t value);
-std::string TraceText(const Vector3& value);  // "(x, y, z)"
-std::string TraceText(const void* handle);    // "null" or "handle"
+std::string TraceText(const Vector3& value);     // "(x, y, z)"
+std::string TraceText(const void* handle);       // "null" or "handle"
 std::string TraceText(const std::string& text);  // in double quotes
 
 // Records `operation` with its arguments when tracing is on; costs one relaxed load when off.

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 
@@ -7,6 +7,8 @@ HostControls& Controls() {
   return controls;
 }
 
-void ResetControls() { Controls() = HostControls{}; }
+void ResetControls() {
+  Controls() = HostControls{};
+}
 
 }  // namespace standin

@@ -7,20 +7,23 @@
 #include <set>
 #include <string>
 
+#include "host/host_abi.h"
+
 namespace standin {
 
 struct HostControls {
-  int32_t apiVersion = 2026200;       // what the init record reports
-  bool failAllocations = false;       // MemoryAlloc answers null
-  bool failStringCreation = false;    // StringCreate answers null
-  bool failResourceLoad = false;      // ResourceLoad answers null
-  bool failAllNodeCreation = false;   // ShaderNodeAlloc and NodeClone answer null
-  std::set<int32_t> failNodeTypes;    // ... only for these node types
+  // what the init record reports
+  int32_t apiVersion = HOST_API_VERSION_2026_2;
+  bool failAllocations = false;                 // MemoryAlloc answers null
+  bool failStringCreation = false;              // StringCreate answers null
+  bool failResourceLoad = false;                // ResourceLoad answers null
+  bool failAllNodeCreation = false;             // ShaderNodeAlloc and NodeClone answer null
+  std::set<int32_t> failNodeTypes;              // ... only for these node types
   std::set<int32_t> missingLibraries;           // LibraryLookup answers null
   std::map<int32_t, int32_t> libraryTableSize;  // a short table: the size it reports
   // a library replaced by a test's own table, e.g. a noise that answers known values
   std::map<int32_t, const void*> libraryOverrides;
-  int32_t applicationTableSize = -1;            // -1: the full table
+  int32_t applicationTableSize = -1;     // -1: the full table
   std::set<std::string> missingEntries;  // entries (by ABI name) nulled in whichever table
 };
 

@@ -1,13 +1,13 @@
-#include "application_table.h"
+#include "standin/host/application_table.h"
 
-#include "host_libraries.h"
-#include "host_log.h"
-#include "host_memory.h"
-#include "host_notices.h"
-#include "host_registration.h"
-#include "host_resources.h"
-#include "render_libraries.h"
-#include "scene_services.h"
+#include "standin/host/host_libraries.h"
+#include "standin/host/host_log.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/host_notices.h"
+#include "standin/host/host_registration.h"
+#include "standin/host/host_resources.h"
+#include "standin/scene/scene_services.h"
+#include "standin/services/render_libraries.h"
 
 namespace standin {
 

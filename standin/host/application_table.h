@@ -2,7 +2,7 @@
 // controls applied.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 // The host's own entries of the application table and its library lookups, called as a
 // module calls them: through the table the host hands out.
-#include "application_table.h"
+#include "standin/host/application_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "host.h"
-#include "host_libraries.h"
-#include "host_log.h"
-#include "host_memory.h"
-#include "host_test_support.h"
-#include "table_controls.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/host/host_libraries.h"
+#include "standin/host/host_log.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/table_controls.h"
+#include "standin/scene/document.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/temporary_folder.h"
+#include "standin/testing/trace_reading.h"
 
 namespace standin {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "host_error.h"
-#include "host_resources.h"
-#include "host_test_support.h"
-#include "plugin_scan.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/host/host_error.h"
+#include "standin/host/host_resources.h"
+#include "standin/host/plugin_scan.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

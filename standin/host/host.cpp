@@ -1,15 +1,15 @@
-#include "host.h"
+#include "standin/host/host.h"
 
 #include <atomic>
 
-#include "application_table.h"
-#include "controls.h"
-#include "descriptions.h"
-#include "host_error.h"
-#include "host_memory.h"
-#include "plugin_scan.h"
-#include "plugin_types.h"
-#include "table_controls.h"
+#include "standin/controls/controls.h"
+#include "standin/host/application_table.h"
+#include "standin/host/host_error.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/plugin_scan.h"
+#include "standin/host/table_controls.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/plugin_types.h"
 
 namespace standin {
 
@@ -51,9 +51,18 @@ Host::~Host() {
 void Host::Open(const std::filesystem::path& pluginFolder) {
   if (module) throw HostError("a module is already loaded");
   CheckMissingEntryNames();
-  std::filesystem::path file = FindModuleFile(pluginFolder);
-  module = std::make_unique<LoadedModule>(file);
-  modulePath = file.string();
+  Open(std::make_unique<LoadedModule>(FindModuleFile(pluginFolder)));
+}
+
+void Host::Open(const LinkedModule& linked) {
+  if (module) throw HostError("a module is already loaded");
+  CheckMissingEntryNames();
+  Open(std::make_unique<LoadedModule>(linked));
+}
+
+void Host::Open(std::unique_ptr<LoadedModule> opened) {
+  module = std::move(opened);
+  modulePath = module->File().string();
   applicationTable = HandOut(FullApplicationTable(), Controls().applicationTableSize);
   interfaceRecord = {Controls().apiVersion, static_cast<int32_t>(sizeof(HostInterfaceRecord)),
                      applicationTable};
@@ -61,6 +70,16 @@ void Host::Open(const std::filesystem::path& pluginFolder) {
 
 void Host::Load(const std::filesystem::path& pluginFolder) {
   Open(pluginFolder);
+  StartModule();
+}
+
+void Host::Load(const LinkedModule& linked) {
+  Open(linked);
+  StartModule();
+}
+
+// Init, message 1 (load resources) and start, in the host's order.
+void Host::StartModule() {
   int32_t initResult = Init();
   if (initResult != MODULE_RESULT_OK) {
     std::string reason = "module '" + modulePath + "' refused to start: init answered " +
@@ -72,10 +91,6 @@ void Host::Load(const std::filesystem::path& pluginFolder) {
   }
   resourceMessageResult =
       CallAction(MODULE_ACTION_MESSAGE, reinterpret_cast<void*>(MODULE_MESSAGE_LOAD_RESOURCES));
-  Start();
-}
-
-void Host::Start() {
   int32_t startResult = CallAction(MODULE_ACTION_START);
   if (startResult == MODULE_RESULT_OK) return;
   // The module stays loaded without a type, as a host leaves it, so its log can be shown.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "host_abi.h"
-#include "host_records.h"
-#include "loaded_module.h"
+#include "host/host_abi.h"
+#include "standin/host/host_records.h"
+#include "standin/host/loaded_module.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 
@@ -28,10 +28,12 @@ class Host {
   // with a one-line reason when any step fails; a module that failed to start stays loaded
   // (without a type) until Unload, one that refused init is unloaded at once.
   void Load(const std::filesystem::path& pluginFolder);
+  void Load(const LinkedModule& linked);
 
   // Opens the module and reads its declaration, nothing more: for tests that drive its
   // entry point themselves.
   void Open(const std::filesystem::path& pluginFolder);
+  void Open(const LinkedModule& linked);
 
   // c4d_main as it is. Inits that succeed are counted, so that Unload ends what was begun.
   int32_t CallAction(int32_t action, void* p1 = nullptr, void* p2 = nullptr, void* p3 = nullptr);
@@ -56,7 +58,8 @@ class Host {
   std::optional<int32_t> ResourceMessageResult() const { return resourceMessageResult; }
 
  private:
-  void Start();
+  void Open(std::unique_ptr<LoadedModule> opened);
+  void StartModule();
 
   std::unique_ptr<LoadedModule> module;
   std::vector<std::unique_ptr<Document>> documents;

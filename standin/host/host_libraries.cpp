@@ -1,14 +1,14 @@
-#include "host_libraries.h"
+#include "standin/host/host_libraries.h"
 
 #include <cstring>
 #include <string>
 
-#include "call_trace.h"
-#include "controls.h"
-#include "host_resources.h"
-#include "render_libraries.h"
-#include "scene_services.h"
-#include "table_controls.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host_resources.h"
+#include "standin/host/table_controls.h"
+#include "standin/scene/scene_services.h"
+#include "standin/services/render_libraries.h"
 
 namespace standin {
 

@@ -1,12 +1,12 @@
-#include "host_log.h"
+#include "standin/host/host_log.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
 
-#include "call_trace.h"
-#include "controls.h"
-#include "host_records.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host_records.h"
 
 namespace standin {
 

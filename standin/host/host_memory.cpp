@@ -1,12 +1,12 @@
-#include "host_memory.h"
+#include "standin/host/host_memory.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_set>
 
-#include "call_trace.h"
-#include "controls.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 

@@ -1,12 +1,12 @@
-#include "host_notices.h"
+#include "standin/host/host_notices.h"
 
 #include <atomic>
 #include <cstdio>
 #include <string>
 
-#include "call_trace.h"
-#include "document.h"
-#include "host_records.h"
+#include "standin/controls/call_trace.h"
+#include "standin/host/host_records.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

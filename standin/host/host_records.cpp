@@ -1,4 +1,4 @@
-#include "host_records.h"
+#include "standin/host/host_records.h"
 
 namespace standin {
 

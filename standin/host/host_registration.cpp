@@ -1,10 +1,10 @@
-#include "host_registration.h"
+#include "standin/host/host_registration.h"
 
 #include <string>
 
-#include "call_trace.h"
-#include "host_records.h"
-#include "plugin_types.h"
+#include "standin/controls/call_trace.h"
+#include "standin/host/host_records.h"
+#include "standin/scene/plugin_types.h"
 
 namespace standin {
 

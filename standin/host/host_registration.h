@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

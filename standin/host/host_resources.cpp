@@ -1,15 +1,15 @@
-#include "host_resources.h"
+#include "standin/host/host_resources.h"
 
 #include <atomic>
 #include <exception>
 #include <string>
 
-#include "call_trace.h"
-#include "controls.h"
-#include "host_records.h"
-#include "input_error.h"
-#include "resource_folder.h"
-#include "scene_services.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/host/host_records.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/scene/scene_services.h"
 
 namespace standin {
 

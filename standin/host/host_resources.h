@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

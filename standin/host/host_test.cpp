@@ -1,4 +1,4 @@
-#include "host.h"
+#include "standin/host/host.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "host_error.h"
-#include "host_memory.h"
-#include "host_test_support.h"
-#include "plugin_scan.h"
-#include "temporary_folder.h"
+#include "standin/host/host_error.h"
+#include "standin/host/host_memory.h"
+#include "standin/host/plugin_scan.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

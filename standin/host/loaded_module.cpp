@@ -1,16 +1,14 @@
-#include "loaded_module.h"
+#include "standin/host/loaded_module.h"
 
 #include <thread>
 
-#include "host_error.h"
+#include "standin/host/host_error.h"
 
 namespace standin {
 
 namespace {
 
-ModuleIdentity ReadDeclaration(const SharedLibrary& library, const std::string& file) {
-  auto* declaration =
-      static_cast<const ModuleDeclaration*>(library.Symbol(MODULE_DECLARATION_SYMBOL));
+ModuleIdentity ReadDeclaration(const ModuleDeclaration* declaration, const std::string& file) {
   if (!declaration) {
     throw HostError("module '" + file + "' has no declaration (" MODULE_DECLARATION_SYMBOL ")");
   }
@@ -31,8 +29,7 @@ void YieldThread(void*) {
 }
 
 // The module exports the delegate empty; the host decides how its long work yields.
-void SetYieldDelegate(const SharedLibrary& library) {
-  auto* delegate = static_cast<CpuYieldDelegate*>(library.Symbol(MODULE_YIELD_SYMBOL));
+void SetYieldDelegate(CpuYieldDelegate* delegate) {
   if (!delegate || delegate->size < static_cast<int32_t>(sizeof(CpuYieldDelegate))) return;
   delegate->Yield = YieldThread;
   delegate->context = nullptr;
@@ -40,13 +37,25 @@ void SetYieldDelegate(const SharedLibrary& library) {
 
 }  // namespace
 
-LoadedModule::LoadedModule(const std::filesystem::path& file) : file(file), library(file) {
-  identity = ReadDeclaration(library, file.string());
-  moduleMain = reinterpret_cast<ModuleMainFunction>(library.Symbol(MODULE_MAIN_SYMBOL));
+LoadedModule::LoadedModule(const std::filesystem::path& file)
+    : file(file), library(std::make_unique<SharedLibrary>(file)) {
+  TakeEntryPoints(static_cast<const ModuleDeclaration*>(library->Symbol(MODULE_DECLARATION_SYMBOL)),
+                  reinterpret_cast<ModuleMainFunction>(library->Symbol(MODULE_MAIN_SYMBOL)),
+                  static_cast<CpuYieldDelegate*>(library->Symbol(MODULE_YIELD_SYMBOL)));
+}
+
+LoadedModule::LoadedModule(const LinkedModule& linked) : file(linked.file) {
+  TakeEntryPoints(linked.declaration, linked.moduleMain, linked.yieldDelegate);
+}
+
+void LoadedModule::TakeEntryPoints(const ModuleDeclaration* declaration, ModuleMainFunction main,
+                                   CpuYieldDelegate* yieldDelegate) {
+  identity = ReadDeclaration(declaration, file.string());
+  moduleMain = main;
   if (!moduleMain) {
     throw HostError("module '" + file.string() + "' has no entry point " MODULE_MAIN_SYMBOL);
   }
-  SetYieldDelegate(library);
+  SetYieldDelegate(yieldDelegate);
 }
 
 int32_t LoadedModule::CallAction(int32_t action, void* p1, void* p2, void* p3) const {

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "host_abi.h"
-#include "shared_library.h"
+#include "host/host_abi.h"
+#include "standin/host/shared_library.h"
 
 namespace standin {
 
@@ -17,10 +18,21 @@ struct ModuleIdentity {
   std::string flavour;
 };
 
+// A module linked into the program instead of loaded from a file, as the module's own tests
+// run it: its entry point, its exported records, and the module file it stands for.
+struct LinkedModule {
+  std::filesystem::path file;
+  ModuleMainFunction moduleMain = nullptr;
+  const ModuleDeclaration* declaration = nullptr;
+  CpuYieldDelegate* yieldDelegate = nullptr;
+};
+
 class LoadedModule {
  public:
   // Throws HostError when the file cannot be loaded or lacks its declaration or entry point.
   explicit LoadedModule(const std::filesystem::path& file);
+  // The same checks of a linked module.
+  explicit LoadedModule(const LinkedModule& linked);
 
   const std::filesystem::path& File() const { return file; }
   const ModuleIdentity& Identity() const { return identity; }
@@ -28,11 +40,15 @@ class LoadedModule {
   // c4d_main, called as it is: no check of the action or the arguments.
   int32_t CallAction(int32_t action, void* p1, void* p2, void* p3) const;
 
-  void* Symbol(const char* name) const { return library.Symbol(name); }
+  // Null for a linked module.
+  void* Symbol(const char* name) const { return library ? library->Symbol(name) : nullptr; }
 
  private:
+  void TakeEntryPoints(const ModuleDeclaration* declaration, ModuleMainFunction main,
+                       CpuYieldDelegate* yieldDelegate);
+
   std::filesystem::path file;
-  SharedLibrary library;
+  std::unique_ptr<SharedLibrary> library;
   ModuleIdentity identity;
   ModuleMainFunction moduleMain = nullptr;
 };

@@ -1,10 +1,10 @@
-#include "plugin_scan.h"
+#include "standin/host/plugin_scan.h"
 
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
-#include "host_error.h"
+#include "standin/host/host_error.h"
 
 namespace standin {
 

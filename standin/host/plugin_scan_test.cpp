@@ -1,12 +1,12 @@
-#include "plugin_scan.h"
+#include "standin/host/plugin_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host_error.h"
-#include "temporary_folder.h"
+#include "standin/host/host_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

@@ -1,6 +1,6 @@
-#include "shared_library.h"
+#include "standin/host/shared_library.h"
 
-#include "host_error.h"
+#include "standin/host/host_error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

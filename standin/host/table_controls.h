@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "host_abi.h"
+#include "host/host_abi.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 

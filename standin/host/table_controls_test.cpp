@@ -1,10 +1,10 @@
-#include "table_controls.h"
+#include "standin/host/table_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "controls.h"
+#include "standin/controls/controls.h"
 
 namespace standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "bake.h"
+#include "standin/render/bake.h"
 
 #include <stdexcept>
 

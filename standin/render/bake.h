@@ -3,9 +3,9 @@
 // row lies at v = 0, where the sphere's v = 0 pole is.
 #pragma once
 
-#include "image.h"
-#include "surface_shading.h"
-#include "tile_pool.h"
+#include "standin/render/image.h"
+#include "standin/render/surface_shading.h"
+#include "standin/render/tile_pool.h"
 
 namespace standin {
 

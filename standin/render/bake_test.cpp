@@ -1,10 +1,10 @@
-#include "bake.h"
+#include "standin/render/bake.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "synthetic_shadings.h"
+#include "standin/testing/synthetic_shadings.h"
 
 namespace standin {
 namespace {

@@ -1,6 +1,6 @@
-#include "bump.h"
+#include "standin/render/bump.h"
 
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 using namespace geometry;

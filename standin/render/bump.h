@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "host_abi.h"
-#include "surface_shading.h"
+#include "host/host_abi.h"
+#include "standin/render/surface_shading.h"
 
 namespace standin {
 

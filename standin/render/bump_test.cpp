@@ -1,9 +1,9 @@
-#include "bump.h"
+#include "standin/render/bump.h"
 
 #include <gtest/gtest.h>
 
-#include "sphere.h"
-#include "synthetic_shadings.h"
+#include "standin/render/sphere.h"
+#include "standin/testing/synthetic_shadings.h"
 
 namespace standin {
 namespace {

@@ -1,7 +1,7 @@
-#include "button_press.h"
+#include "standin/render/button_press.h"
 
-#include "descriptions.h"
-#include "node_callbacks.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/node_callbacks.h"
 
 namespace standin {
 

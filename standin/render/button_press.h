@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

@@ -1,9 +1,9 @@
-#include "camera.h"
+#include "standin/render/camera.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 using namespace geometry;

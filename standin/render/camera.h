@@ -1,7 +1,7 @@
 // A pinhole camera on the -z axis looking at the origin, +x to the right and +y up in the image.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

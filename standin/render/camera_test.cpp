@@ -1,8 +1,8 @@
-#include "camera.h"
+#include "standin/render/camera.h"
 
 #include <gtest/gtest.h>
 
-#include "sphere.h"
+#include "standin/render/sphere.h"
 
 namespace standin {
 namespace {

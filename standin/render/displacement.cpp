@@ -1,6 +1,6 @@
-#include "displacement.h"
+#include "standin/render/displacement.h"
 
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 using namespace geometry;

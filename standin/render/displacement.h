@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "camera.h"
-#include "sphere.h"
-#include "surface_shading.h"
+#include "standin/render/camera.h"
+#include "standin/render/sphere.h"
+#include "standin/render/surface_shading.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
-#include "displacement.h"
+#include "standin/render/displacement.h"
 
 #include <gtest/gtest.h>
 
-#include "synthetic_shadings.h"
+#include "standin/testing/synthetic_shadings.h"
 
 namespace standin {
 namespace {

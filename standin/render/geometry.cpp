@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin::geometry {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin::geometry {
 

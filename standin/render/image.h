@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

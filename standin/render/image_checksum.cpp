@@ -1,4 +1,4 @@
-#include "image_checksum.h"
+#include "standin/render/image_checksum.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image.h"
+#include "standin/render/image.h"
 
 namespace standin {
 

@@ -1,13 +1,13 @@
-#include "material_view.h"
+#include "standin/render/material_view.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "geometry.h"
-#include "handles.h"
-#include "layer_shader.h"
-#include "material.h"
+#include "standin/render/geometry.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
 
 namespace standin {
 

@@ -2,8 +2,8 @@
 // displacement channels, drawn on the sphere object that carries the material.
 #pragma once
 
-#include "document.h"
-#include "renderer.h"
+#include "standin/render/renderer.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

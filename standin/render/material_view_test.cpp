@@ -1,9 +1,9 @@
-#include "material_view.h"
+#include "standin/render/material_view.h"
 
 #include <gtest/gtest.h>
 
-#include "layer_shader.h"
-#include "material.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
 
 namespace standin {
 namespace {

@@ -1,6 +1,6 @@
-#include "node_shading.h"
+#include "standin/render/node_shading.h"
 
-#include "shader_render.h"
+#include "standin/scene/shader_render.h"
 
 namespace standin {
 

@@ -2,8 +2,8 @@
 // built-in shader as the host samples it. Render threads call it all at once.
 #pragma once
 
-#include "node.h"
-#include "surface_shading.h"
+#include "standin/render/surface_shading.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

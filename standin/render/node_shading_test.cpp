@@ -1,13 +1,13 @@
-#include "node_shading.h"
+#include "standin/render/node_shading.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "bake.h"
-#include "planet_fixture.h"
-#include "prepared_shaders.h"
-#include "renderer.h"
+#include "standin/render/bake.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/render/renderer.h"
+#include "standin/testing/planet_fixture.h"
 
 namespace standin {
 namespace {

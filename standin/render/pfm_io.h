@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image.h"
+#include "standin/render/image.h"
 
 namespace standin {
 

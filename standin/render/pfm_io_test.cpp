@@ -1,4 +1,4 @@
-#include "pfm_io.h"
+#include "standin/render/pfm_io.h"
 
 #include <gtest/gtest.h>
 

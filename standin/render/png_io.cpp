@@ -1,4 +1,4 @@
-#include "png_io.h"
+#include "standin/render/png_io.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "standin/render/image.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "png_io.h"
+#include "standin/render/png_io.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "input_error.h"
-#include "scratch_folder.h"
+#include "standin/resources/input_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {
@@ -43,7 +43,7 @@ TEST(EncodeHeight16, RangeMapsOntoSixteenBits) {
 }
 
 TEST(PngFile, ColourRoundTrip) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   Image image(3, 2);
   image.pixels = {{0, 0.5, 1},     {0.25, 0.75, 2}, {-1, 0.001, 0.9},
                   {0.1, 0.2, 0.3}, {1, 1, 1},       {kNaN, 0.6, 0.05}};
@@ -64,7 +64,7 @@ TEST(PngFile, ColourRoundTrip) {
 }
 
 TEST(PngFile, HeightRoundTrip) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   GreyImage heights(4, 3);
   for (size_t i = 0; i < heights.pixels.size(); ++i) heights.pixels[i] = -0.2 + 0.13 * i;
   const HeightRange range{-0.1, 1.2};
@@ -84,7 +84,7 @@ TEST(PngFile, HeightRoundTrip) {
 }
 
 TEST(PngFile, WriteReplacesAnOldFileWhole) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   const std::string path = (folder.Path() / "planet.png").string();
   WriteColourPng(path, Image(5, 5));
   Image white(2, 1);
@@ -96,7 +96,7 @@ TEST(PngFile, WriteReplacesAnOldFileWhole) {
 }
 
 TEST(PngFile, UnwritablePathIsAOneLineInputError) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   const std::string path = (folder.Path() / "no such folder" / "planet.png").string();
   try {
     WriteColourPng(path, Image(2, 2));
@@ -110,7 +110,7 @@ TEST(PngFile, UnwritablePathIsAOneLineInputError) {
 }
 
 TEST(PngFile, FailedWriteLeavesTheOldFileAndNoLitter) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   const std::string path = (folder.Path() / "planet.png").string();
   Image old(2, 2);
   old.pixels.assign(4, {0.5, 0.5, 0.5});
@@ -123,7 +123,7 @@ TEST(PngFile, FailedWriteLeavesTheOldFileAndNoLitter) {
 }
 
 TEST(PngFile, DirectoryInTheWayIsAnInputError) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   std::filesystem::create_directory(folder.Path() / "planet.png");
   EXPECT_THROW(WriteColourPng((folder.Path() / "planet.png").string(), Image(1, 1)), InputError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
@@ -132,7 +132,7 @@ TEST(PngFile, DirectoryInTheWayIsAnInputError) {
 }
 
 TEST(PngFile, HeightRangeMustBeOrderedAndFinite) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   const std::string path = (folder.Path() / "height.png").string();
   for (const HeightRange range : {HeightRange{1, 1}, HeightRange{2, 1}, HeightRange{kNaN, 1}}) {
     EXPECT_THROW(WriteHeightPng(path, GreyImage(1, 1), range), std::invalid_argument);
@@ -141,7 +141,7 @@ TEST(PngFile, HeightRangeMustBeOrderedAndFinite) {
 }
 
 TEST(ReadPng, RefusesWhatIsNotAPng) {
-  const ScratchFolder folder;
+  const TemporaryFolder folder;
   const std::string path = folder.Write("fake.png", "not an image").string();
   EXPECT_THROW(ReadPng(path), InputError);
   EXPECT_THROW(ReadPng((folder.Path() / "missing.png").string()), InputError);

@@ -1,10 +1,10 @@
-#include "prepared_shaders.h"
+#include "standin/render/prepared_shaders.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "shader_render.h"
+#include "standin/scene/shader_render.h"
 
 namespace standin {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host_abi.h"
-#include "node.h"
+#include "host/host_abi.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

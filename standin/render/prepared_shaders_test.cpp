@@ -1,4 +1,4 @@
-#include "prepared_shaders.h"
+#include "standin/render/prepared_shaders.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "host_memory.h"
-#include "node_shading.h"
-#include "planet_fixture.h"
-#include "renderer.h"
+#include "standin/host/host_memory.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/renderer.h"
+#include "standin/testing/planet_fixture.h"
+#include "standin/testing/trace_reading.h"
 
 namespace standin {
 namespace {

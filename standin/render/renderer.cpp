@@ -1,13 +1,13 @@
-#include "renderer.h"
+#include "standin/render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 
-#include "bump.h"
-#include "displacement.h"
-#include "geometry.h"
+#include "standin/render/bump.h"
+#include "standin/render/displacement.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 using namespace geometry;

@@ -2,11 +2,11 @@
 // material's channels and lit by one directional light.
 #pragma once
 
-#include "camera.h"
-#include "image.h"
-#include "sphere.h"
-#include "surface_shading.h"
-#include "tile_pool.h"
+#include "standin/render/camera.h"
+#include "standin/render/image.h"
+#include "standin/render/sphere.h"
+#include "standin/render/surface_shading.h"
+#include "standin/render/tile_pool.h"
 
 namespace standin {
 

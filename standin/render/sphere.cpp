@@ -1,9 +1,9 @@
-#include "sphere.h"
+#include "standin/render/sphere.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 using namespace geometry;

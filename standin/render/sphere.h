@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "camera.h"
-#include "host_abi.h"
+#include "host/host_abi.h"
+#include "standin/render/camera.h"
 
 namespace standin {
 

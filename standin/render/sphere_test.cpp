@@ -1,10 +1,10 @@
-#include "sphere.h"
+#include "standin/render/sphere.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry.h"
+#include "standin/render/geometry.h"
 
 namespace standin {
 namespace {

@@ -2,7 +2,7 @@
 // behind it through its Output callback.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "tile_pool.h"
+#include "standin/render/tile_pool.h"
 
 #include <algorithm>
 #include <atomic>

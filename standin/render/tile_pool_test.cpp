@@ -1,4 +1,4 @@
-#include "tile_pool.h"
+#include "standin/render/tile_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "bake.h"
-#include "renderer.h"
-#include "synthetic_shadings.h"
+#include "standin/render/bake.h"
+#include "standin/render/renderer.h"
+#include "standin/testing/synthetic_shadings.h"
 
 namespace standin {
 namespace {

@@ -1,11 +1,11 @@
-#include "description_resource.h"
+#include "standin/resources/description_resource.h"
 
 #include <algorithm>
 #include <set>
 
-#include "host_abi.h"
-#include "input_error.h"
-#include "json_reader.h"
+#include "host/host_abi.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
 
 namespace standin {
 

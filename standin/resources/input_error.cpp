@@ -1,4 +1,4 @@
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 #include <algorithm>
 

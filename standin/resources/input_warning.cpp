@@ -1,8 +1,8 @@
-#include "input_warning.h"
+#include "standin/resources/input_warning.h"
 
 #include <utility>
 
-#include "input_error.h"
+#include "standin/resources/input_error.h"
 
 namespace standin {
 

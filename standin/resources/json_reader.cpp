@@ -1,4 +1,4 @@
-#include "json_reader.h"
+#include "standin/resources/json_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <set>
 
-#include "input_error.h"
-#include "input_warning.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/input_warning.h"
 
 namespace standin {
 

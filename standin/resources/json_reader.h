@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

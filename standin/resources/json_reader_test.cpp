@@ -1,11 +1,11 @@
-#include "json_reader.h"
+#include "standin/resources/json_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
-#include "input_error.h"
-#include "scratch_folder.h"
+#include "standin/resources/input_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {
@@ -122,7 +122,7 @@ std::string FileFailure(const std::filesystem::path& file) {
 }
 
 TEST(JsonFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::filesystem::path missing = folder.Path() / "missing.json";
   EXPECT_EQ(FileFailure(missing), missing.string() + ": /: no such file");
   EXPECT_EQ(FileFailure(folder.Path()), folder.Path().string() + ": /: a folder, not a file");

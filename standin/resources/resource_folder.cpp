@@ -1,9 +1,9 @@
-#include "resource_folder.h"
+#include "standin/resources/resource_folder.h"
 
 #include <algorithm>
 
-#include "input_error.h"
-#include "json_reader.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "description_resource.h"
+#include "standin/resources/description_resource.h"
 
 namespace standin {
 

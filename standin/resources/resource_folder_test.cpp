@@ -1,4 +1,4 @@
-#include "resource_folder.h"
+#include "standin/resources/resource_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "host_abi.h"
-#include "input_error.h"
-#include "scratch_folder.h"
+#include "host/host_abi.h"
+#include "standin/resources/input_error.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {
@@ -52,7 +52,7 @@ class ResourceFolderTest : public ::testing::Test {
     return "loaded";
   }
 
-  ScratchFolder scratch_;
+  TemporaryFolder scratch_;
 };
 
 TEST_F(ResourceFolderTest, ReadsStringsAndTheDescription) {

@@ -1,4 +1,4 @@
-#include "container.h"
+#include "standin/scene/container.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "value.h"
+#include "standin/scene/value.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "descriptions.h"
+#include "standin/scene/descriptions.h"
 
 namespace standin {
 

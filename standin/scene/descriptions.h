@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "container.h"
-#include "description_resource.h"
-#include "host_abi.h"
-#include "resource_folder.h"
+#include "host/host_abi.h"
+#include "standin/resources/description_resource.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/scene/container.h"
 
 namespace standin {
 

@@ -1,11 +1,11 @@
-#include "descriptions.h"
+#include "standin/scene/descriptions.h"
 
 #include <gtest/gtest.h>
 
-#include "handles.h"
-#include "panel.h"
-#include "scene_services.h"
-#include "test_plugin.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/scene_services.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {

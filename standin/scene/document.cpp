@@ -1,4 +1,4 @@
-#include "document.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

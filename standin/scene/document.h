@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

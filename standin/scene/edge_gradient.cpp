@@ -1,4 +1,4 @@
-#include "edge_gradient.h"
+#include "standin/scene/edge_gradient.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // surface, 0 at the grazing rim and 1 face-on, so a planet's rim can glow.
 #pragma once
 
-#include "host_abi.h"
-#include "node.h"
+#include "host/host_abi.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

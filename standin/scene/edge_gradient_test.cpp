@@ -1,14 +1,14 @@
-#include "edge_gradient.h"
+#include "standin/scene/edge_gradient.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <thread>
 
-#include "handles.h"
-#include "layer_shader.h"
-#include "shader_render.h"
-#include "test_plugin.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/shader_render.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {

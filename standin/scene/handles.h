@@ -1,10 +1,10 @@
 // The ABI's opaque handles are the scene's own objects.
 #pragma once
 
-#include "container.h"
-#include "host_abi.h"
-#include "node.h"
-#include "value.h"
+#include "host/host_abi.h"
+#include "standin/scene/container.h"
+#include "standin/scene/node.h"
+#include "standin/scene/value.h"
 
 namespace standin {
 

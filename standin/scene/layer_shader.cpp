@@ -1,4 +1,4 @@
-#include "layer_shader.h"
+#include "standin/scene/layer_shader.h"
 
 namespace standin {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "material.h"
+#include "standin/scene/material.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "material.h"
+#include "standin/scene/material.h"
 
 #include <gtest/gtest.h>
 
-#include "document.h"
-#include "handles.h"
-#include "layer_shader.h"
-#include "scene_services.h"
-#include "test_plugin.h"
+#include "standin/scene/document.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/scene_services.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {

@@ -1,10 +1,10 @@
-#include "node.h"
+#include "standin/scene/node.h"
 
 #include <atomic>
 
-#include "document.h"
-#include "edge_gradient.h"
-#include "node_callbacks.h"
+#include "standin/scene/document.h"
+#include "standin/scene/edge_gradient.h"
+#include "standin/scene/node_callbacks.h"
 
 namespace standin {
 

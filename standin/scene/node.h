@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "container.h"
-#include "gradient.h"
-#include "host_abi.h"
-#include "plugin_types.h"
+#include "host/host_abi.h"
+#include "standin/scene/container.h"
+#include "standin/scene/plugin_types.h"
+#include "standin/services/gradient.h"
 
 namespace standin {
 

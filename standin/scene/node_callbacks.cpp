@@ -1,6 +1,6 @@
-#include "node_callbacks.h"
+#include "standin/scene/node_callbacks.h"
 
-#include "handles.h"
+#include "standin/scene/handles.h"
 
 namespace standin {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host_abi.h"
-#include "node.h"
+#include "host/host_abi.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

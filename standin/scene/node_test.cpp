@@ -1,12 +1,12 @@
-#include "node.h"
+#include "standin/scene/node.h"
 
 #include <gtest/gtest.h>
 
-#include "controls.h"
-#include "document.h"
-#include "handles.h"
-#include "material.h"
-#include "test_plugin.h"
+#include "standin/controls/controls.h"
+#include "standin/scene/document.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/material.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {

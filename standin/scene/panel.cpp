@@ -1,10 +1,10 @@
-#include "panel.h"
+#include "standin/scene/panel.h"
 
 #include <optional>
 
-#include "descriptions.h"
-#include "handles.h"
-#include "node_callbacks.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/node_callbacks.h"
 
 namespace standin {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host_abi.h"
-#include "node.h"
+#include "host/host_abi.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

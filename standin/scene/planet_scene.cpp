@@ -1,9 +1,9 @@
-#include "planet_scene.h"
+#include "standin/scene/planet_scene.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "material.h"
+#include "standin/scene/material.h"
 
 namespace standin {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "plugin_types.h"
+#include "standin/scene/plugin_types.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

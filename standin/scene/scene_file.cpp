@@ -1,4 +1,4 @@
-#include "scene_file.h"
+#include "standin/scene/scene_file.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "descriptions.h"
-#include "input_error.h"
-#include "input_warning.h"
-#include "json_reader.h"
-#include "layer_shader.h"
-#include "material.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/input_warning.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
 
 namespace standin {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "document.h"
+#include "standin/scene/document.h"
 
 namespace standin {
 

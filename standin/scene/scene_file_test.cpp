@@ -1,14 +1,14 @@
-#include "scene_file.h"
+#include "standin/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
-#include "input_error.h"
-#include "input_warning.h"
-#include "layer_shader.h"
-#include "material.h"
-#include "planet_scene.h"
-#include "scratch_folder.h"
-#include "test_plugin.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/input_warning.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/testing/temporary_folder.h"
+#include "standin/testing/test_plugin.h"
 
 namespace standin {
 namespace {
@@ -272,7 +272,7 @@ TEST_F(SceneFileTest, AValueOutsideThePanelsRangeIsKeptWithAWarning) {
 }
 
 TEST_F(SceneFileTest, FilesAreReadWithTheirNameInEveryError) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::filesystem::path file = folder.Write("broken.json", "{\"format\": \"verdanta-scene\",\n}");
   try {
     LoadScene(file);
@@ -285,7 +285,7 @@ TEST_F(SceneFileTest, FilesAreReadWithTheirNameInEveryError) {
 }
 
 TEST_F(SceneFileTest, ASavedFileIsWholeOrNotThere) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::unique_ptr<Document> document = RichScene();
   std::filesystem::path file = folder.Path() / "scene.json";
   SaveScene(*document, file);

@@ -1,17 +1,17 @@
-#include "scene_services.h"
+#include "standin/scene/scene_services.h"
 
 #include <new>
 
-#include "call_trace.h"
-#include "controls.h"
-#include "descriptions.h"
-#include "document.h"
-#include "handles.h"
-#include "layer_shader.h"
-#include "material.h"
-#include "node_callbacks.h"
-#include "resource_folder.h"
-#include "shader_render.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/document.h"
+#include "standin/scene/handles.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/scene/shader_render.h"
 
 namespace standin {
 

@@ -3,7 +3,7 @@
 // threads at once.
 #pragma once
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

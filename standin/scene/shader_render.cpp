@@ -1,12 +1,12 @@
-#include "shader_render.h"
+#include "standin/scene/shader_render.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
-#include "edge_gradient.h"
-#include "layer_shader.h"
-#include "node_callbacks.h"
+#include "standin/scene/edge_gradient.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/node_callbacks.h"
 
 namespace standin {
 

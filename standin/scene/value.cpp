@@ -1,6 +1,6 @@
-#include "value.h"
+#include "standin/scene/value.h"
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <variant>
 
-#include "gradient.h"
-#include "host_abi.h"
-#include "spline.h"
+#include "host/host_abi.h"
+#include "standin/services/gradient.h"
+#include "standin/services/spline.h"
 
 namespace standin {
 

@@ -1,9 +1,9 @@
-#include "value.h"
+#include "standin/scene/value.h"
 
 #include <gtest/gtest.h>
 
-#include "container.h"
-#include "node.h"
+#include "standin/scene/container.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "standin/services/color.h"
 
 #include <cmath>
 
@@ -22,9 +22,9 @@ Vector3 EachComponent(const Vector3& color, double (*convert)(double)) {
 
 Vector3 ColorSpaceConvert(Vector3 color, int32_t mode) {
   switch (mode) {
-    case kSrgbToLinear:
+    case COLOR_CONVERSION_SRGB_TO_LINEAR:
       return EachComponent(color, SrgbToLinear);
-    case kLinearToSrgb:
+    case COLOR_CONVERSION_LINEAR_TO_SRGB:
       return EachComponent(color, LinearToSrgb);
     default:
       return color;

@@ -3,17 +3,12 @@
 
 #include <cstdint>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 
-enum ColorConversion : int32_t {
-  kLinearToSrgb = 1,
-  kSrgbToLinear = 2,
-};
-
-// Applies the sRGB transfer function (or its inverse) to each component; any other mode
-// answers the colour unchanged. NaN components stay NaN.
+// Applies the sRGB transfer function (or its inverse, by COLOR_CONVERSION_*) to each
+// component; any other mode answers the colour unchanged. NaN components stay NaN.
 Vector3 ColorSpaceConvert(Vector3 color, int32_t mode);
 
 }  // namespace standin

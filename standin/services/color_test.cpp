@@ -1,4 +1,4 @@
-#include "color.h"
+#include "standin/services/color.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(ColorSpaceConvert, SrgbToLinearFollowsTheTransferFunction) {
                              {0.2, 0.033104766570885055},
                              {0.9272, 0.8423138240494995}};
   for (const auto& c : cases) {
-    const Vector3 linear = ColorSpaceConvert({c[0], c[0], c[0]}, kSrgbToLinear);
+    const Vector3 linear = ColorSpaceConvert({c[0], c[0], c[0]}, COLOR_CONVERSION_SRGB_TO_LINEAR);
     EXPECT_NEAR(linear.x, c[1], 1e-15) << "of " << c[0];
     EXPECT_EQ(linear.x, linear.y);
     EXPECT_EQ(linear.y, linear.z);
@@ -26,12 +26,13 @@ TEST(ColorSpaceConvert, SrgbToLinearFollowsTheTransferFunction) {
 
 TEST(ColorSpaceConvert, ConvertsEachComponentAndRoundTrips) {
   const Vector3 color = {0.8412, 0.898, 0.01};
-  const Vector3 linear = ColorSpaceConvert(color, kSrgbToLinear);
+  const Vector3 linear = ColorSpaceConvert(color, COLOR_CONVERSION_SRGB_TO_LINEAR);
   EXPECT_NEAR(linear.z, 0.01 / 12.92, 1e-15);
   EXPECT_LT(linear.x, linear.y);
   for (double c = 0.0; c <= 1.0; c += 1.0 / 64) {
     const Vector3 back =
-        ColorSpaceConvert(ColorSpaceConvert({c, c, c}, kSrgbToLinear), kLinearToSrgb);
+        ColorSpaceConvert(ColorSpaceConvert({c, c, c}, COLOR_CONVERSION_SRGB_TO_LINEAR),
+                          COLOR_CONVERSION_LINEAR_TO_SRGB);
     EXPECT_NEAR(back.x, c, 1e-12);
   }
 }
@@ -48,10 +49,10 @@ TEST(ColorSpaceConvert, OtherModesLeaveTheColour) {
 
 TEST(ColorSpaceConvert, NaNStaysNaN) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Vector3 linear = ColorSpaceConvert({nan, 0.5, nan}, kSrgbToLinear);
+  const Vector3 linear = ColorSpaceConvert({nan, 0.5, nan}, COLOR_CONVERSION_SRGB_TO_LINEAR);
   EXPECT_TRUE(std::isnan(linear.x));
   EXPECT_FALSE(std::isnan(linear.y));
-  EXPECT_TRUE(std::isnan(ColorSpaceConvert({nan, 0, 0}, kLinearToSrgb).x));
+  EXPECT_TRUE(std::isnan(ColorSpaceConvert({nan, 0, 0}, COLOR_CONVERSION_LINEAR_TO_SRGB).x));
 }
 
 }  // namespace

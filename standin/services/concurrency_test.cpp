@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "gradient.h"
-#include "render_libraries.h"
-#include "spline.h"
+#include "standin/services/gradient.h"
+#include "standin/services/render_libraries.h"
+#include "standin/services/spline.h"
 
 namespace standin {
 namespace {

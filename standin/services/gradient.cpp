@@ -1,11 +1,11 @@
-#include "gradient.h"
+#include "standin/services/gradient.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
 
-#include "color.h"
+#include "standin/services/color.h"
 
 namespace standin {
 
@@ -39,7 +39,8 @@ std::vector<GradientKnot> SortedKnots(const Gradient& gradient, bool linearise) 
   sorted.reserve(gradient.knots.size());
   for (GradientKnot knot : gradient.knots) {
     if (!std::isfinite(knot.position)) continue;
-    const Vector3 color = linearise ? ColorSpaceConvert(knot.color, kSrgbToLinear) : knot.color;
+    const Vector3 color =
+        linearise ? ColorSpaceConvert(knot.color, COLOR_CONVERSION_SRGB_TO_LINEAR) : knot.color;
     knot.color = {color.x * knot.brightness, color.y * knot.brightness, color.z * knot.brightness};
     sorted.push_back(knot);
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 

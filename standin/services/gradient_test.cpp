@@ -1,11 +1,11 @@
-#include "gradient.h"
+#include "standin/services/gradient.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "color.h"
+#include "standin/services/color.h"
 
 namespace standin {
 namespace {
@@ -212,7 +212,7 @@ TEST(GradientRenderData, LinearisesKnotColoursWhenAsked) {
   Gradient gradient;
   gradient.Insert(Knot({0.5, 0.2, 0.9}, 0.0, GRADIENT_INTERPOLATION_LINEAR, 0.5, 2.0));
   gradient.Insert(Knot({1, 1, 1}, 1.0, GRADIENT_INTERPOLATION_LINEAR));
-  const Vector3 linear = ColorSpaceConvert({0.5, 0.2, 0.9}, kSrgbToLinear);
+  const Vector3 linear = ColorSpaceConvert({0.5, 0.2, 0.9}, COLOR_CONVERSION_SRGB_TO_LINEAR);
   struct Case {
     bool convertColors;
     int32_t colorProfile;

@@ -1,4 +1,4 @@
-#include "lattice_lanes.h"
+#include "standin/services/lattice_lanes.h"
 
 #include <cstring>
 

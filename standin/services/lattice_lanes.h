@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
 namespace lattice {

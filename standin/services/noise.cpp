@@ -1,8 +1,8 @@
-#include "noise.h"
+#include "standin/services/noise.h"
 
 #include <cmath>
 
-#include "lattice_lanes.h"
+#include "standin/services/lattice_lanes.h"
 
 namespace standin {
 
@@ -220,28 +220,28 @@ double NoiseGenerator::SignedSample(int32_t type, const Vector3& p, double octav
     return turbulence ? 2.0 * kTurbulenceSpread * Turbulence(q, octaves) - 1.0 : Fbm(q, octaves);
   };
   switch (type) {
-    case kNoiseGradient:
+    case NOISE_TYPE_GRADIENT:
       return Gradient3(p);
-    case kNoiseCells:
+    case NOISE_TYPE_CELLS:
       return 2.0 * CellDistance(p, false) - 1.0;
-    case kNoiseCellEdges:
+    case NOISE_TYPE_CELL_EDGES:
       return 2.0 * CellDistance(p, true) - 1.0;
-    case kNoiseWavy:
+    case NOISE_TYPE_WAVY:
       return std::sin(kTwoPi * p.y + kWavyBends * fractal(p));
-    case kNoiseRidged:
+    case NOISE_TYPE_RIDGED:
       return 2.0 * Ridged(p, octaves, 1.0, 2.0) - 1.0;
-    case kNoiseWarped:
+    case NOISE_TYPE_WARPED:
       return fractal({p.x + kWarpStrength * Fbm({p.x + 5.2, p.y + 1.3, p.z}, kWarpOctaves),
                       p.y + kWarpStrength * Fbm({p.x, p.y + 9.2, p.z + 2.8}, kWarpOctaves),
                       p.z + kWarpStrength * Fbm({p.x + 3.7, p.y, p.z + 7.1}, kWarpOctaves)});
-    case kNoiseTurbulence:
+    case NOISE_TYPE_TURBULENCE:
       return 2.0 * kTurbulenceSpread * Turbulence(p, octaves) - 1.0;
-    case kNoiseBillow:
+    case NOISE_TYPE_BILLOW:
       // Broad signed banks from the first octave, puffs from the absolute finer ones.
       return kBillowSpread * WeightedMean(p, octaves, [](double noise, int32_t i) {
                return i == 0 ? noise : 2.0 * std::fabs(noise) - 0.5;
              });
-    case kNoiseStrata: {
+    case NOISE_TYPE_STRATA: {
       const double level = (0.5 + 0.5 * ClampSigned(fractal(p))) * kStrataLevels;
       const double step = std::floor(level);
       const double rise = level - step;

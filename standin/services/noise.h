@@ -4,23 +4,9 @@
 
 #include <cstdint>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 namespace standin {
-
-// Noise types of Sample. Numbers not listed fall back to kNoiseFbm.
-enum NoiseType : int32_t {
-  kNoiseGradient = 0,     // one octave of gradient noise
-  kNoiseCells = 2,        // distance to the nearest feature point; one scale
-  kNoiseCellEdges = 3,    // second minus first feature distance: cracks; one scale
-  kNoiseWavy = 5,         // sine bands bent by fbm: marble
-  kNoiseRidged = 7,       // ridged multifractal
-  kNoiseWarped = 8,       // fbm of a point displaced by fbm: swirls
-  kNoiseFbm = 10,         // fractal Brownian motion
-  kNoiseTurbulence = 14,  // sum of absolute octaves: creases
-  kNoiseBillow = 20,      // puffy cloud banks
-  kNoiseStrata = 24,      // fbm in terraces
-};
 
 class NoiseGenerator {
  public:
@@ -48,7 +34,8 @@ class NoiseGenerator {
   // [0, 1]), so finer octaves show on the ridges; the result is the weighted mean.
   double Ridged(const Vector3& p, double octaves, double offset, double gain) const;
 
-  // Typed noise in [0, 1]. `absolute` folds the signed noise at its middle; `turbulence`
+  // Typed noise (NOISE_TYPE_*) in [0, 1]; other numbers answer NOISE_TYPE_FBM, and the cell
+  // types take one scale. `absolute` folds the signed noise at its middle; `turbulence`
   // sums absolute octaves for the fractal types. `low` and `high` are the shares of the
   // range cut off at each end, the rest stretched over [0, 1]; when they meet or cross,
   // the result is a step at their middle. NaN answers 0.

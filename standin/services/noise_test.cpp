@@ -1,4 +1,4 @@
-#include "noise.h"
+#include "standin/services/noise.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-const int32_t kKnownTypes[] = {kNoiseGradient, kNoiseCells,  kNoiseCellEdges, kNoiseWavy,
-                               kNoiseRidged,   kNoiseWarped, kNoiseFbm,       kNoiseTurbulence,
-                               kNoiseBillow,   kNoiseStrata};
+const int32_t kKnownTypes[] = {NOISE_TYPE_GRADIENT, NOISE_TYPE_CELLS,      NOISE_TYPE_CELL_EDGES,
+                               NOISE_TYPE_WAVY,     NOISE_TYPE_RIDGED,     NOISE_TYPE_WARPED,
+                               NOISE_TYPE_FBM,      NOISE_TYPE_TURBULENCE, NOISE_TYPE_BILLOW,
+                               NOISE_TYPE_STRATA};
 
 std::vector<Vector3> RandomPoints(int32_t count, double extent, uint32_t seed = 7) {
   std::mt19937 engine(seed);
@@ -46,8 +47,8 @@ TEST(NoiseSeed, SameSeedSameNoise) {
     EXPECT_EQ(a.Gradient3(p), b.Gradient3(p));
     EXPECT_EQ(a.Fbm(p, 18), b.Fbm(p, 18));
     EXPECT_EQ(a.Ridged(p, 18, 0.5, 0.5), b.Ridged(p, 18, 0.5, 0.5));
-    EXPECT_EQ(a.Sample(kNoiseBillow, p, 18, false, false, 0.25, 0.25),
-              b.Sample(kNoiseBillow, p, 18, false, false, 0.25, 0.25));
+    EXPECT_EQ(a.Sample(NOISE_TYPE_BILLOW, p, 18, false, false, 0.25, 0.25),
+              b.Sample(NOISE_TYPE_BILLOW, p, 18, false, false, 0.25, 0.25));
   }
 }
 
@@ -150,10 +151,10 @@ TEST(NoiseOctaves, FractionalOctavesAreContinuous) {
       +[](const NoiseGenerator& n, const Vector3& p, double o) { return n.Fbm(p, o); },
       +[](const NoiseGenerator& n, const Vector3& p, double o) { return n.Ridged(p, o, 0.5, 0.5); },
       +[](const NoiseGenerator& n, const Vector3& p, double o) {
-        return n.Sample(kNoiseBillow, p, o, false, false, 0.25, 0.25);
+        return n.Sample(NOISE_TYPE_BILLOW, p, o, false, false, 0.25, 0.25);
       },
       +[](const NoiseGenerator& n, const Vector3& p, double o) {
-        return n.Sample(kNoiseTurbulence, p, o, false, false, 0.25, 0.25);
+        return n.Sample(NOISE_TYPE_TURBULENCE, p, o, false, false, 0.25, 0.25);
       }};
   for (const auto& lookup : lookups) {
     for (const Vector3& p : RandomPoints(40, 30)) {
@@ -268,7 +269,7 @@ TEST(NoiseSample, TypesLookDifferent) {
 TEST(NoiseSample, UnknownTypesAreFbm) {
   const NoiseGenerator noise = TerrainNoise();
   for (const Vector3& p : RandomPoints(50, 20)) {
-    const double fbm = noise.Sample(kNoiseFbm, p, 18, false, false, 0.25, 0.25);
+    const double fbm = noise.Sample(NOISE_TYPE_FBM, p, 18, false, false, 0.25, 0.25);
     for (int32_t type : {-1, 11, 1000}) {
       EXPECT_EQ(noise.Sample(type, p, 18, false, false, 0.25, 0.25), fbm);
     }
@@ -278,10 +279,10 @@ TEST(NoiseSample, UnknownTypesAreFbm) {
 TEST(NoiseSample, LowAndHighCutTheEnds) {
   const NoiseGenerator noise = TerrainNoise();
   for (const Vector3& p : RandomPoints(200, 20)) {
-    const double full = noise.Sample(kNoiseFbm, p, 18, false, false, 0, 0);
-    const double cut = noise.Sample(kNoiseFbm, p, 18, false, false, 0.25, 0.25);
+    const double full = noise.Sample(NOISE_TYPE_FBM, p, 18, false, false, 0, 0);
+    const double cut = noise.Sample(NOISE_TYPE_FBM, p, 18, false, false, 0.25, 0.25);
     EXPECT_NEAR(cut, std::clamp((full - 0.25) / 0.5, 0.0, 1.0), 1e-12);
-    const double stepped = noise.Sample(kNoiseFbm, p, 18, false, false, 0.7, 0.5);
+    const double stepped = noise.Sample(NOISE_TYPE_FBM, p, 18, false, false, 0.7, 0.5);
     EXPECT_EQ(stepped, full > 0.6 ? 1.0 : 0.0);
   }
 }
@@ -289,8 +290,8 @@ TEST(NoiseSample, LowAndHighCutTheEnds) {
 TEST(NoiseSample, AbsoluteFoldsAtTheMiddle) {
   const NoiseGenerator noise = TerrainNoise();
   for (const Vector3& p : RandomPoints(200, 20)) {
-    const double plain = noise.Sample(kNoiseBillow, p, 18, false, false, 0, 0);
-    const double folded = noise.Sample(kNoiseBillow, p, 18, true, false, 0, 0);
+    const double plain = noise.Sample(NOISE_TYPE_BILLOW, p, 18, false, false, 0, 0);
+    const double folded = noise.Sample(NOISE_TYPE_BILLOW, p, 18, true, false, 0, 0);
     EXPECT_NEAR(folded, std::fabs(2 * plain - 1), 1e-12);
   }
 }

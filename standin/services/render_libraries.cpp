@@ -1,13 +1,13 @@
-#include "render_libraries.h"
+#include "standin/services/render_libraries.h"
 
 #include <new>
 
-#include "call_trace.h"
-#include "color.h"
-#include "controls.h"
-#include "gradient.h"
-#include "noise.h"
-#include "spline.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/services/color.h"
+#include "standin/services/gradient.h"
+#include "standin/services/noise.h"
+#include "standin/services/spline.h"
 
 namespace standin {
 
@@ -186,36 +186,40 @@ Vector3 SplineEvaluate(const HostSplineCurve* curve, double x) {
 
 }  // namespace
 
+// A table with every entry of its list in host_abi.h filled by the function of its name.
+#define VERDANTA_FILL_ENTRY(result, name, parameters) filled.name = name;
+#define VERDANTA_FILLED_TABLE(Table, ENTRIES) \
+  [] {                                        \
+    Table filled{};                           \
+    filled.size = sizeof(Table);              \
+    ENTRIES(VERDANTA_FILL_ENTRY)              \
+    return filled;                            \
+  }()
+
 const NoiseLibrary& NoiseLibraryTable() {
-  static const NoiseLibrary table = {sizeof(NoiseLibrary), NoiseAlloc, NoiseFree,  NoiseInitFbm,
-                                     NoiseSample,          NoiseFbm,   NoiseRidged};
+  static const NoiseLibrary table = VERDANTA_FILLED_TABLE(NoiseLibrary, NOISE_LIBRARY_ENTRIES);
   return table;
 }
 
 const GradientLibrary& GradientLibraryTable() {
-  static const GradientLibrary table = {sizeof(GradientLibrary),
-                                        GradientAlloc,
-                                        GradientFree,
-                                        GradientSetData,
-                                        InsertKnot,
-                                        KnotCount,
-                                        GetKnot,
-                                        SetKnot,
-                                        PrepareRenderData};
+  static const GradientLibrary table =
+      VERDANTA_FILLED_TABLE(GradientLibrary, GRADIENT_LIBRARY_ENTRIES);
   return table;
 }
 
 const GradientRenderDataInterface& GradientRenderDataTable() {
-  static const GradientRenderDataInterface table = {
-      sizeof(GradientRenderDataInterface), CalcGradientPixel, RenderDataRetain, RenderDataRelease};
+  static const GradientRenderDataInterface table =
+      VERDANTA_FILLED_TABLE(GradientRenderDataInterface, GRADIENT_RENDER_DATA_ENTRIES);
   return table;
 }
 
 const SplineLibrary& SplineLibraryTable() {
-  static const SplineLibrary table = {sizeof(SplineLibrary), SplineSetKnotCount, SplineKnotCount,
-                                      SplineKnotAt, SplineEvaluate};
+  static const SplineLibrary table = VERDANTA_FILLED_TABLE(SplineLibrary, SPLINE_LIBRARY_ENTRIES);
   return table;
 }
+
+#undef VERDANTA_FILLED_TABLE
+#undef VERDANTA_FILL_ENTRY
 
 Vector3 HostColorSpaceConvert(Vector3 color, int32_t mode) {
   Trace("ColorSpaceConvert", color, mode);

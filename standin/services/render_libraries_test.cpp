@@ -1,4 +1,4 @@
-#include "render_libraries.h"
+#include "standin/services/render_libraries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "call_trace.h"
-#include "controls.h"
-#include "gradient.h"
-#include "noise.h"
-#include "spline.h"
+#include "standin/controls/call_trace.h"
+#include "standin/controls/controls.h"
+#include "standin/services/gradient.h"
+#include "standin/services/noise.h"
+#include "standin/services/spline.h"
 
 namespace standin {
 namespace {

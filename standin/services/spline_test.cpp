@@ -1,4 +1,4 @@
-#include "spline.h"
+#include "standin/services/spline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bake_download.h"
+#include "standin/studio/bake_download.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "bake.h"
-#include "node_shading.h"
-#include "png_io.h"
-#include "prepared_shaders.h"
-#include "request_error.h"
+#include "standin/render/bake.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/png_io.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/studio/request_error.h"
 
 namespace standin {
 

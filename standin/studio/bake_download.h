@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "studio_session.h"
+#include "standin/studio/studio_session.h"
 
 namespace standin {
 

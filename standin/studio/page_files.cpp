@@ -1,4 +1,4 @@
-#include "page_files.h"
+#include "standin/studio/page_files.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "panel_json.h"
+#include "standin/studio/panel_json.h"
 
-#include "descriptions.h"
-#include "panel.h"
-#include "scene_file.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/scene_file.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "node.h"
+#include "standin/scene/node.h"
 
 namespace standin {
 

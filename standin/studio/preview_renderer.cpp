@@ -1,10 +1,10 @@
-#include "preview_renderer.h"
+#include "standin/studio/preview_renderer.h"
 
 #include <optional>
 
-#include "node_shading.h"
-#include "png_io.h"
-#include "prepared_shaders.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/png_io.h"
+#include "standin/render/prepared_shaders.h"
 
 namespace standin {
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "render_gate.h"
-#include "renderer.h"
-#include "studio_session.h"
+#include "standin/render/renderer.h"
+#include "standin/studio/render_gate.h"
+#include "standin/studio/studio_session.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "render_gate.h"
+#include "standin/studio/render_gate.h"
 
 namespace standin {
 

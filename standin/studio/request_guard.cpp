@@ -1,4 +1,4 @@
-#include "request_guard.h"
+#include "standin/studio/request_guard.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "scene_history.h"
+#include "standin/studio/scene_history.h"
 
 namespace standin {
 

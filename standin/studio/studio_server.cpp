@@ -1,4 +1,4 @@
-#include "studio_server.h"
+#include "standin/studio/studio_server.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -9,13 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "bake_download.h"
-#include "input_error.h"
-#include "json_reader.h"
-#include "preview_renderer.h"
-#include "render_gate.h"
-#include "request_error.h"
-#include "request_guard.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
+#include "standin/studio/bake_download.h"
+#include "standin/studio/preview_renderer.h"
+#include "standin/studio/render_gate.h"
+#include "standin/studio/request_error.h"
+#include "standin/studio/request_guard.h"
 
 namespace standin {
 

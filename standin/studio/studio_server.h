@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "page_files.h"
-#include "studio_session.h"
+#include "standin/studio/page_files.h"
+#include "standin/studio/studio_session.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "studio_server.h"
+#include "standin/studio/studio_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,12 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "host.h"
-#include "host_test_support.h"
-#include "page_files.h"
-#include "planet_scene.h"
-#include "scene_file.h"
-#include "temporary_folder.h"
+#include "standin/host/host.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/studio/page_files.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 namespace {

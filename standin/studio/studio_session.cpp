@@ -1,17 +1,17 @@
-#include "studio_session.h"
+#include "standin/studio/studio_session.h"
 
 #include <cmath>
 
-#include "button_press.h"
-#include "descriptions.h"
-#include "input_error.h"
-#include "json_reader.h"
-#include "material.h"
-#include "panel.h"
-#include "panel_json.h"
-#include "planet_scene.h"
-#include "request_error.h"
-#include "scene_file.h"
+#include "standin/render/button_press.h"
+#include "standin/resources/input_error.h"
+#include "standin/resources/json_reader.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/material.h"
+#include "standin/scene/panel.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/studio/panel_json.h"
+#include "standin/studio/request_error.h"
 
 namespace standin {
 

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "document.h"
-#include "material_view.h"
-#include "scene_history.h"
+#include "standin/render/material_view.h"
+#include "standin/scene/document.h"
+#include "standin/studio/scene_history.h"
 
 namespace standin {
 

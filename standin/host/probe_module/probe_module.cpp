@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "host_abi.h"
+#include "host/host_abi.h"
 
 // The faulty start asks for the id of a type the host has already.
 #if defined(PROBE_FAIL_START)
@@ -13,7 +13,7 @@ enum { PROBE_TYPE_ID = NODE_TYPE_STANDARD_MATERIAL };
 enum { PROBE_TYPE_ID = 1064999 };
 #endif
 
-enum { PROBE_API_VERSION = 2026000 };
+enum { PROBE_API_VERSION = HOST_API_VERSION_2026_0 };
 
 namespace {
 

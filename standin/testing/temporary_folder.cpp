@@ -1,4 +1,4 @@
-#include "temporary_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 #include <fstream>
 #include <random>
@@ -24,7 +24,7 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 fs::path TemporaryFolder::Write(const fs::path& relative, const std::string& text) const {
-  fs::path file = path / relative;
+  fs::path file = (path / relative).make_preferred();
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
   return file;

@@ -1,5 +1,5 @@
-// Test support: a fresh folder under the system's temporary folder, removed with everything in
-// it when the object goes.
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes; for tests that need files.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +17,7 @@ class TemporaryFolder {
 
   const std::filesystem::path& Path() const { return path; }
 
-  // Writes `text` to the file at `relative`, making the folders on the way.
+  // Writes `text` to the file at `relative`, making the folders on the way; answers its path.
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& text) const;
 
   // The names of what lies directly in the folder at `relative`.

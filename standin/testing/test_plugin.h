@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host_abi.h"
-#include "resource_folder.h"
-#include "scratch_folder.h"
+#include "host/host_abi.h"
+#include "standin/resources/resource_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 
@@ -37,7 +37,7 @@ struct TestPlugin {
   static bool failInit;
   static NodeRegistration Registration();
 
-  ScratchFolder folder;
+  TemporaryFolder folder;
   std::unique_ptr<ResourceFolder> resources;
 };
 

@@ -1,8 +1,8 @@
-#include "test_plugin.h"
+#include "standin/testing/test_plugin.h"
 
-#include "descriptions.h"
-#include "plugin_types.h"
-#include "scene_services.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/plugin_types.h"
+#include "standin/scene/scene_services.h"
 
 namespace standin {
 
@@ -153,7 +153,7 @@ TestPlugin::TestPlugin() {
         {"id": 5006, "name": "P_SPLINE", "type": "spline", "label": 6},
         {"id": 3001, "name": "P_COPY", "type": "button", "label": 7}]}]})");
   resources = std::make_unique<ResourceFolder>(ResourceFolder::Load(folder.Path() / "res"));
-  RegisterPluginType(kType, "Test", Registration(), 2026200);
+  RegisterPluginType(kType, "Test", Registration(), HOST_API_VERSION_2026_2);
   RegisterDescription(kType, "XTest", resources.get());
   Calls().clear();
   failAllocate = false;

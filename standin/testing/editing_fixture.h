@@ -1,39 +1,39 @@
-// Test support for editing a loaded Verdanta node: one document with one standard material, and
-// helpers to place shaders, build layer shaders and press the panel's buttons.
+// Tests of editing a Verdanta node, with the module linked into the test program: one
+// document with one standard material, and helpers to place shaders, build layer shaders and
+// press the panel's buttons.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "descriptions.h"
-#include "document.h"
-#include "host.h"
-#include "host_test_support.h"
-#include "layer_shader.h"
-#include "material.h"
-#include "node_callbacks.h"
-#include "scene_file.h"
+#include "standin/host/host.h"
+#include "standin/scene/descriptions.h"
+#include "standin/scene/document.h"
+#include "standin/scene/layer_shader.h"
+#include "standin/scene/material.h"
+#include "standin/scene/node_callbacks.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/scene/scene_file.h"
+#include "standin/testing/host_fixture.h"
+#include "standin/testing/linked_verdanta.h"
 
 namespace standin {
-
-constexpr int32_t kVerdantaType = 1064031;
-constexpr int32_t kCopyToDisplacement = 3001;
-constexpr int32_t kCopyToBump = 3002;
 
 class EditingTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
-    host.Load(VerdantaPlugins());
+    host.Load(LinkedVerdanta());
     document = &host.AdoptDocument(std::make_unique<Document>());
     material = &document->AddMaterial(Node::Create(NODE_TYPE_STANDARD_MATERIAL));
     material->name = "Planet";
   }
 
   // A new shader of `type` at the end of the material's list.
-  Node& NewShader(int32_t type = kVerdantaType) {
+  Node& NewShader(int32_t type = kVerdantaNodeType) {
     std::unique_ptr<Node> shader = Node::Create(type);
     EXPECT_NE(shader, nullptr) << type;
     Node* last = material->shaders.empty() ? nullptr : material->shaders.back().get();

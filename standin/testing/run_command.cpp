@@ -1,4 +1,4 @@
-#include "run_command.h"
+#include "standin/testing/run_command.h"
 
 #if defined(_WIN32)
 #include <stdlib.h>
@@ -14,7 +14,7 @@ extern char** environ;
 #include <sstream>
 #include <stdexcept>
 
-#include "temporary_folder.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "button_press.h"
-#include "host.h"
-#include "host_test_support.h"
-#include "material_view.h"
-#include "planet_scene.h"
+#include "standin/host/host.h"
+#include "standin/render/button_press.h"
+#include "standin/render/material_view.h"
+#include "standin/scene/planet_scene.h"
+#include "standin/testing/host_fixture.h"
 
 namespace standin {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "geometry.h"
-#include "surface_shading.h"
+#include "standin/render/geometry.h"
+#include "standin/render/surface_shading.h"
 
 namespace standin {
 

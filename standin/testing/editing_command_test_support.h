@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host_abi.h"
-#include "run_command.h"
-#include "temporary_folder.h"
+#include "host/host_abi.h"
+#include "standin/testing/run_command.h"
+#include "standin/testing/temporary_folder.h"
 
 namespace standin {
 
