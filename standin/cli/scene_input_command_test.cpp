@@ -69,7 +69,8 @@ TEST_F(SceneInputCommandTest, BadSceneInputFailsWithOneLineAndWritesNothing) {
   const std::string huge = Sphere("huge.json", 1e308, kIdentity);
   const std::string zero = Sphere("zero.json", 100, zeroMatrix);
   const std::string flat = Sphere("flat.json", 100, nearlyFlat);
-  const std::string withNul = folder.Write("nul.json", SmallScene().dump() + "\0{}"s).string();
+  const std::string withNul =
+      folder.Write("zero_byte.json", SmallScene().dump() + "\0{}"s).string();
   const std::string deepScene = folder.Write("deep.json", Nested(kDeepNesting)).string();
   const std::string longNumber =
       folder.Write("number.json", "{\"VERDANTA_SEED\": " + std::string(100000, '7') + "}").string();
