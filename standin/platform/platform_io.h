@@ -1,0 +1,47 @@
+// Where POSIX systems and Windows differ for files, paths, arguments and the console. Text in
+// the stand-in host is UTF-8 throughout; this is where it meets the system's own form.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace standin {
+
+// Paths from UTF-8 text and back. A path made from a plain std::string is read byte by byte on
+// Windows, which garbles every character beyond ASCII.
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The program's arguments as UTF-8. Windows hands main its arguments in the ANSI code page,
+// which has lost every character outside it; these come from the wide command line instead.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// An environment variable as UTF-8; empty when it is not set.
+std::string Utf8Environment(const char* name);
+
+// UTF-8 written to stdout and stderr shows as such on a console, until the program ends.
+void UseUtf8Console();
+
+// The running program's own file; empty when the system does not say.
+std::filesystem::path ExecutableFile();
+
+// std::fopen for any path.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+
+// A new file, opened for binary writing and reading; null (with errno set) when the name is taken
+// or the file cannot be made.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+
+// The entries of a folder as `folder / name`, in no particular order; none, with `error` set,
+// when it cannot be read. Unlike the C runtime's listing on Windows, also beyond 260 characters.
+std::vector<std::filesystem::path> FolderEntries(const std::filesystem::path& folder,
+                                                 std::error_code& error);
+
+// Removes a file, or a folder with all it holds, without following links out of it.
+void RemoveAll(const std::filesystem::path& path, std::error_code& error);
+
+}  // namespace standin
