@@ -4,29 +4,14 @@
 #include <vector>
 
 #include "standin/host/host_error.h"
+#include "standin/platform/platform_io.h"
 #include "standin/resources/json_reader.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace standin {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path ExecutableFile() {
-#if defined(_WIN32)
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? fs::path(path) : fs::path();
-#else
-  std::error_code error;
-  fs::path path = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : path;
-#endif
-}
 
 std::vector<fs::path> DefaultPluginFolders() {
   std::vector<fs::path> folders;
@@ -39,17 +24,19 @@ std::vector<fs::path> DefaultPluginFolders() {
 }  // namespace
 
 void AddPluginFolderOption(CLI::App& command, std::string& folder) {
-  command
-      .add_option("--plugins", folder,
-                  "Plug-in folder: a folder of module folders, or one module folder, whose "
-                  "res/ files are JSON of at most " +
-                      JsonSizeLimitText() +
-                      ". Default: plugins/ beside the executable's build folder, then ./plugins")
-      ->envname("VERDANTA_PLUGINS");
+  command.add_option("--plugins", folder,
+                     "Plug-in folder: a folder of module folders, or one module folder, whose "
+                     "res/ files are JSON of at most " +
+                         JsonSizeLimitText() +
+                         ". Default: the environment's VERDANTA_PLUGINS, then plugins/ beside the "
+                         "executable's build folder, then ./plugins");
 }
 
 fs::path ResolvePluginFolder(const std::string& option) {
-  if (!option.empty()) return option;
+  if (!option.empty()) return PathFromUtf8(option);
+  // Read here rather than by the option parser, which would take it in Windows' ANSI code page.
+  const std::string variable = Utf8Environment("VERDANTA_PLUGINS");
+  if (!variable.empty()) return PathFromUtf8(variable);
   std::string looked;
   for (const fs::path& folder : DefaultPluginFolders()) {
     std::error_code error;

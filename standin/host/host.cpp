@@ -8,6 +8,7 @@
 #include "standin/host/host_memory.h"
 #include "standin/host/plugin_scan.h"
 #include "standin/host/table_controls.h"
+#include "standin/platform/platform_io.h"
 #include "standin/scene/descriptions.h"
 #include "standin/scene/plugin_types.h"
 
@@ -62,7 +63,7 @@ void Host::Open(const LinkedModule& linked) {
 
 void Host::Open(std::unique_ptr<LoadedModule> opened) {
   module = std::move(opened);
-  modulePath = module->File().string();
+  modulePath = Utf8FromPath(module->File());
   applicationTable = HandOut(FullApplicationTable(), Controls().applicationTableSize);
   interfaceRecord = {Controls().apiVersion, static_cast<int32_t>(sizeof(HostInterfaceRecord)),
                      applicationTable};

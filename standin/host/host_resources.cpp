@@ -7,6 +7,7 @@
 #include "standin/controls/call_trace.h"
 #include "standin/controls/controls.h"
 #include "standin/host/host_records.h"
+#include "standin/platform/platform_io.h"
 #include "standin/resources/input_error.h"
 #include "standin/resources/resource_folder.h"
 #include "standin/scene/scene_services.h"
@@ -21,7 +22,7 @@ HostResource* ResourceLoad(const char* folder) noexcept {
   Trace("ResourceLoad", std::string(folder ? folder : ""));
   if (Controls().failResourceLoad || !folder) return nullptr;
   try {
-    auto* resources = new ResourceFolder(ResourceFolder::Load(folder));
+    auto* resources = new ResourceFolder(ResourceFolder::Load(PathFromUtf8(folder)));
     ++liveResources;
     return reinterpret_cast<HostResource*>(resources);
   } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "standin/host/host_error.h"
+#include "standin/platform/platform_io.h"
 
 namespace standin {
 
@@ -12,22 +13,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsModuleFile(const fs::directory_entry& entry) {
+bool IsModuleFile(const fs::path& entry) {
   std::error_code error;
-  return entry.is_regular_file(error) && entry.path().extension() == ModuleFileSuffix();
+  return fs::is_regular_file(entry, error) && entry.extension() == ModuleFileSuffix();
 }
 
 // The entries of `folder` that `accept` takes, in name order so that the scan is repeatable.
 template <typename Accept>
 std::vector<fs::path> EntriesOf(const fs::path& folder, Accept accept) {
   std::error_code error;
-  fs::directory_iterator entries(folder, error);
+  std::vector<fs::path> entries = FolderEntries(folder, error);
   if (error) {
     throw HostError("cannot read plug-in folder '" + folder.string() + "': " + error.message());
   }
   std::vector<fs::path> found;
-  for (const fs::directory_entry& entry : entries) {
-    if (accept(entry)) found.push_back(entry.path());
+  for (fs::path& entry : entries) {
+    if (accept(entry)) found.push_back(std::move(entry));
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -39,9 +40,9 @@ std::vector<fs::path> ModuleFilesIn(const fs::path& folder) {
 
 std::vector<fs::path> ModuleFilesInSubfolders(const fs::path& folder) {
   std::vector<fs::path> found;
-  auto isFolder = [](const fs::directory_entry& entry) {
+  auto isFolder = [](const fs::path& entry) {
     std::error_code error;
-    return entry.is_directory(error);
+    return fs::is_directory(entry, error);
   };
   for (const fs::path& subfolder : EntriesOf(folder, isFolder)) {
     for (fs::path& file : ModuleFilesIn(subfolder)) found.push_back(std::move(file));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "standin/platform/platform_io.h"
 #include "standin/resources/input_error.h"
 #include "standin/resources/json_reader.h"
 
@@ -41,12 +42,14 @@ StringTable ReadStrings(const std::filesystem::path& file) {
 std::vector<std::filesystem::path> DescriptionFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   if (!std::filesystem::is_directory(folder)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".json") continue;
+  std::error_code error;
+  for (std::filesystem::path& entry : FolderEntries(folder, error)) {
+    if (entry.extension() != ".json") continue;
     std::error_code unreadable;  // a link to nowhere, say: then not a regular file either
-    RequireRegularFile(entry.path(), entry.status(unreadable));
-    files.push_back(entry.path());
+    RequireRegularFile(entry, std::filesystem::status(entry, unreadable));
+    files.push_back(std::move(entry));
   }
+  if (error) throw InputError(folder.string(), "/", "cannot read the folder: " + error.message());
   std::sort(files.begin(), files.end());
   return files;
 }

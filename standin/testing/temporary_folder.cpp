@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "standin/platform/platform_io.h"
+
 namespace standin {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ TemporaryFolder::TemporaryFolder() {
 
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
-  fs::remove_all(path, ignored);
+  RemoveAll(path, ignored);
 }
 
 fs::path TemporaryFolder::Write(const fs::path& relative, const std::string& text) const {
