@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "standin/platform/platform_io.h"
+
 #if defined(_WIN32)
 #include <process.h>
 #define getpid _getpid
@@ -23,9 +25,9 @@ namespace {
 // Beside the destination, so that the rename stays on one file system and is atomic.
 fs::path TemporaryPathFor(const fs::path& path) {
   static std::atomic<int> counter{0};
-  std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter++);
-  return path.parent_path() / name;
+  std::string name = "." + Utf8FromPath(path.filename()) + ".tmp-" + std::to_string(getpid()) +
+                     "-" + std::to_string(counter++);
+  return path.parent_path() / PathFromUtf8(name);
 }
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
@@ -33,7 +35,7 @@ fs::path TemporaryPathFor(const fs::path& path) {
 }
 
 void WriteAll(const fs::path& temporary, const fs::path& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+  std::FILE* file = OpenFile(temporary, "wb");
   if (!file) Fail(path, std::strerror(errno));
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   int writeError = errno;

@@ -14,6 +14,7 @@
 #include "standin/cli/progress_line.h"
 #include "standin/cli/scene_input.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/render/bake.h"
 #include "standin/render/image_checksum.h"
 #include "standin/render/node_shading.h"
@@ -49,7 +50,7 @@ void CheckOutputs(const BakeOptions& options) {
         "nothing to bake: name a --colour-map FILE, a --height-map FILE or both");
   }
   const auto place = [](const std::string& file) {
-    return std::filesystem::absolute(file).lexically_normal();
+    return std::filesystem::absolute(PathFromUtf8(file)).lexically_normal();
   };
   if (!options.colourMap.empty() && !options.heightMap.empty() &&
       place(options.colourMap) == place(options.heightMap)) {
@@ -59,7 +60,7 @@ void CheckOutputs(const BakeOptions& options) {
     throw std::runtime_error("--height-range: the low end must lie below the high end");
   }
   for (const std::string& map : {options.colourMap, options.heightMap}) {
-    if (!map.empty()) CheckWritable(map);
+    if (!map.empty()) CheckWritable(PathFromUtf8(map));
   }
 }
 

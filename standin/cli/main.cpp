@@ -4,12 +4,19 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "standin/cli/command_registry.h"
 #include "standin/host/host_notices.h"
+#include "standin/platform/platform_io.h"
 #include "standin/resources/input_warning.h"
 
 int main(int argc, char** argv) {
+  standin::UseUtf8Console();
+  // Every text the program handles is UTF-8, its arguments too.
+  std::vector<std::string> arguments = standin::Utf8Arguments(argc, argv);
+  std::vector<char*> utf8Argv;
+  for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
   CLI::App app{"Verdanta: loads the planet shader module into a stand-in host and runs it.",
                "verdanta"};
   app.require_subcommand(1);
@@ -22,7 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "verdanta: warning: %s\n", line.c_str());
   });
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::ParseError& error) {
     return app.exit(error);
   } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include "standin/cli/node_path.h"
 #include "standin/cli/plugin_folder.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/scene/descriptions.h"
 #include "standin/scene/panel.h"
 #include "standin/scene/scene_file.h"
@@ -122,7 +123,7 @@ nlohmann::json PanelJson(const std::string& path, const Node& node,
 void RunPanel(const PanelOptions& options) {
   Host host;
   host.Load(ResolvePluginFolder(options.plugins));
-  Document& scene = host.AdoptDocument(LoadScene(std::filesystem::path(options.scene)));
+  Document& scene = host.AdoptDocument(LoadScene(PathFromUtf8(options.scene)));
   Node& node = FindNode(scene, options.node);
   std::shared_ptr<const DescriptionResource> description = RegisteredDescription(node.type);
   if (!description) {

@@ -16,6 +16,7 @@
 #include "standin/cli/node_path.h"
 #include "standin/cli/plugin_folder.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/scene/descriptions.h"
 #include "standin/scene/node_callbacks.h"
 #include "standin/scene/panel.h"
@@ -118,13 +119,13 @@ std::vector<std::string> SceneChanges(const nlohmann::json& before, const nlohma
 void RunPress(const PressOptions& options) {
   Host host;
   host.Load(ResolvePluginFolder(options.plugins));
-  Document& scene = host.AdoptDocument(LoadScene(std::filesystem::path(options.scene)));
+  Document& scene = host.AdoptDocument(LoadScene(PathFromUtf8(options.scene)));
   Node& node = FindNode(scene, options.node);
   CommandMessage press{OneLevelParamId(PressableButton(node, options), DATA_TYPE_BUTTON)};
   const nlohmann::json before = SaveScene(scene);
   CallMessage(node, NODE_MESSAGE_COMMAND, &press);
   const nlohmann::json after = SaveScene(scene);
-  WriteFileAtomically(options.output, after.dump(2) + "\n");
+  WriteFileAtomically(PathFromUtf8(options.output), after.dump(2) + "\n");
   std::vector<std::string> changes = SceneChanges(before, after);
   if (changes.empty()) changes.push_back("nothing changed");
   for (const std::string& change : changes) std::printf("%s\n", change.c_str());

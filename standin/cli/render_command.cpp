@@ -12,6 +12,7 @@
 #include "standin/cli/progress_line.h"
 #include "standin/cli/scene_input.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/render/image_checksum.h"
 #include "standin/render/node_shading.h"
 #include "standin/render/prepared_shaders.h"
@@ -62,7 +63,7 @@ RenderSettings SettingsOf(const RenderOptions& options) {
 }
 
 void RunRender(const RenderOptions& options) {
-  CheckWritable(options.output);
+  CheckWritable(PathFromUtf8(options.output));
   const RenderSettings settings = SettingsOf(options);
   const bool colour = settings.view == ChannelView::kColour;
   const bool bump = colour || settings.view == ChannelView::kBump;

@@ -7,6 +7,7 @@
 #include "standin/cli/command_registry.h"
 #include "standin/cli/plugin_folder.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/scene/planet_scene.h"
 #include "standin/scene/scene_file.h"
 
@@ -24,7 +25,7 @@ void RunSceneNew(const SceneNewOptions& options) {
   host.Load(ResolvePluginFolder(options.plugins));
   // The shader's values are exactly what its Init stored.
   Document& scene = host.AdoptDocument(NewPlanetScene());
-  WriteFileAtomically(options.output, SaveScene(scene).dump(2) + "\n");
+  WriteFileAtomically(PathFromUtf8(options.output), SaveScene(scene).dump(2) + "\n");
 }
 
 void AddSceneCommand(CLI::App& app) {

@@ -6,6 +6,7 @@
 #include "standin/cli/file_name_check.h"
 #include "standin/cli/parameter_edits.h"
 #include "standin/cli/plugin_folder.h"
+#include "standin/platform/platform_io.h"
 #include "standin/render/button_press.h"
 #include "standin/resources/json_reader.h"
 #include "standin/scene/descriptions.h"
@@ -50,7 +51,7 @@ void PressCopyButton(Node& planet, Node& material, const CopyChannel& copy) {
 }
 
 std::unique_ptr<Document> ReadScene(const SceneInput& input) {
-  return input.sceneFile.empty() ? NewPlanetScene() : LoadScene(input.sceneFile);
+  return input.sceneFile.empty() ? NewPlanetScene() : LoadScene(PathFromUtf8(input.sceneFile));
 }
 
 std::string SceneName(const SceneInput& input) {
@@ -97,7 +98,7 @@ void ApplyEdits(Node& material, const SceneInput& input) {
   if (input.preset.empty() && input.settings.empty()) return;
   Node& planet = PlanetShader(material, input);
   const std::unique_ptr<Node> before = Copy(planet);
-  if (!input.preset.empty()) ApplyPreset(planet, input.preset);
+  if (!input.preset.empty()) ApplyPreset(planet, PathFromUtf8(input.preset));
   for (const std::string& setting : input.settings) ApplySetting(planet, setting);
   if (!EditsReachTheCopies(*before, planet)) return;
   for (const CopyChannel& copy : kCopyChannels) {

@@ -10,6 +10,7 @@
 #include "standin/cli/plugin_folder.h"
 #include "standin/cli/stop_signals.h"
 #include "standin/host/host.h"
+#include "standin/platform/platform_io.h"
 #include "standin/scene/planet_scene.h"
 #include "standin/scene/scene_file.h"
 #include "standin/studio/page_files.h"
@@ -31,7 +32,7 @@ struct StudioOptions {
 SaveTarget SaveTargetOf(const StudioOptions& options) {
   const std::string file = options.output.empty() ? options.scene : options.output;
   if (file.empty()) return {};
-  return {file, [file](const std::string& text) { WriteFileAtomically(file, text); }};
+  return {file, [file](const std::string& text) { WriteFileAtomically(PathFromUtf8(file), text); }};
 }
 
 std::string Url(const std::string& address, int port) {
@@ -48,8 +49,7 @@ void RunStudio(const StudioOptions& options) {
   host.Load(ResolvePluginFolder(options.plugins));
   const SaveTarget save = SaveTargetOf(options);
   StudioSession session(
-      options.scene.empty() ? NewPlanetScene() : LoadScene(std::filesystem::path(options.scene)),
-      save);
+      options.scene.empty() ? NewPlanetScene() : LoadScene(PathFromUtf8(options.scene)), save);
   StudioServer server(session, ReadPageFiles(VERDANTA_STUDIO_PAGE));
   const int port = server.Bind(options.address, options.port);
   std::printf("Verdanta studio: %s  (Ctrl-C to stop)\n%s\n", Url(options.address, port).c_str(),

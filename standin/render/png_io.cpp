@@ -1,6 +1,5 @@
 #include "standin/render/png_io.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -11,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "standin/platform/platform_io.h"
 #include "standin/resources/input_error.h"
 
 namespace standin {
@@ -21,12 +22,6 @@ namespace standin {
 namespace {
 
 const char kWholeFile[] = "/";
-#if defined(_WIN32)
-// Windows opens files as text unless told otherwise, and passes no descriptor on to programs.
-const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
-#else
-const int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-#endif
 std::atomic<unsigned> temporaryCount{0};
 
 std::string SystemError() {
@@ -38,12 +33,10 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) : target_(target) {
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      path_ = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(temporaryCount++);
-      const int descriptor = open(path_.c_str(), kTemporaryFlags, 0666);
-      if (descriptor < 0 && errno == EEXIST) continue;
-      if (descriptor < 0) break;
-      file_ = fdopen(descriptor, "wb");
-      if (!file_) close(descriptor);
+      path_ = PathFromUtf8(target + ".tmp" + std::to_string(getpid()) + "-" +
+                           std::to_string(temporaryCount++));
+      file_ = CreateNewFile(path_);
+      if (!file_ && errno != EEXIST) break;
     }
     if (!file_) throw InputError(target, kWholeFile, "cannot write the image: " + SystemError());
   }
@@ -51,7 +44,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     if (file_) std::fclose(file_);
-    if (!committed_) std::remove(path_.c_str());
+    std::error_code ignored;
+    if (!committed_) std::filesystem::remove(path_, ignored);
   }
 
   FILE* File() const { return file_; }
@@ -63,7 +57,7 @@ class TemporaryFile {
     if (!flushed || !closed) Fail("cannot write the image: " + SystemError());
     // std::rename refuses to replace a file on Windows; this one replaces it everywhere.
     std::error_code error;
-    std::filesystem::rename(path_, target_, error);
+    std::filesystem::rename(path_, PathFromUtf8(target_), error);
     if (error) Fail("cannot replace the file: " + error.message());
     committed_ = true;
   }
@@ -74,7 +68,7 @@ class TemporaryFile {
 
  private:
   std::string target_;
-  std::string path_;
+  std::filesystem::path path_;
   FILE* file_ = nullptr;
   bool committed_ = false;
 };
@@ -137,8 +131,11 @@ void WriteHeightPng(const std::string& path, const GreyImage& heights, HeightRan
 }
 
 PngPixels ReadPng(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(PathFromUtf8(path), "rb"),
+                                                             std::fclose);
+  if (!file) throw InputError(path, kWholeFile, "cannot read the image: " + SystemError());
   png_image image = Describe(0, 0, 0);
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  if (!png_image_begin_read_from_stdio(&image, file.get())) {
     throw InputError(path, kWholeFile, std::string("cannot read the image: ") + image.message);
   }
   PngPixels pixels;
