@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cwchar>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -13,6 +14,7 @@
 #include <shellapi.h>
 #else
 #include <unistd.h>
+extern char** environ;
 #endif
 
 namespace standin {
@@ -75,6 +77,17 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 std::string Utf8Environment(const char* name) {
   const wchar_t* value = _wgetenv(PathFromUtf8(name).c_str());
   return value ? Utf8FromWide(value) : std::string();
+}
+
+std::vector<std::string> Utf8EnvironmentEntries() {
+  std::vector<std::string> entries;
+  wchar_t* const block = GetEnvironmentStringsW();
+  if (!block) return entries;
+  for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+    entries.push_back(Utf8FromWide(entry));
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
 }
 
 // A console decodes the bytes written to it by its output code page, so a program that writes
@@ -158,6 +171,12 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 std::string Utf8Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+std::vector<std::string> Utf8EnvironmentEntries() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
+  return entries;
 }
 
 void UseUtf8Console() {}

@@ -23,6 +23,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // An environment variable as UTF-8; empty when it is not set.
 std::string Utf8Environment(const char* name);
 
+// Every NAME=VALUE of the environment, as UTF-8.
+std::vector<std::string> Utf8EnvironmentEntries();
+
 // UTF-8 written to stdout and stderr shows as such on a console, until the program ends.
 void UseUtf8Console();
 

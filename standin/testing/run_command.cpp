@@ -1,19 +1,18 @@
 #include "standin/testing/run_command.h"
 
 #if defined(_WIN32)
-#include <stdlib.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-extern char** environ;
 #endif
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "standin/platform/platform_io.h"
 #include "standin/testing/temporary_folder.h"
 
 namespace standin {
@@ -22,18 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char** CurrentEnvironment() {
-#if defined(_WIN32)
-  return _environ;
-#else
-  return environ;
-#endif
-}
-
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& overrides) {
   std::map<std::string, std::string> variables;
-  for (char** entry = CurrentEnvironment(); *entry; ++entry) {
-    std::string text = *entry;
+  for (const std::string& text : Utf8EnvironmentEntries()) {
     size_t equals = text.find('=');
     // Windows keeps the current folder of each drive under names that begin with '='.
     if (equals != std::string::npos && equals > 0) {
