@@ -7,8 +7,12 @@
 
 #include "command_registry.h"
 #include "host_notices.h"
+#include "output_file.h"
+#include "platform_io.h"
 
 int main(int argc, char** argv) {
+  // First, before any thread: an interrupt leaves no temporary file behind.
+  standin::CleanUpOnInterrupt(standin::RemoveTemporariesForExit);
   CLI::App app{"Verdanta: loads the planet shader module into a stand-in host and runs it.",
                "verdanta"};
   app.require_subcommand(1);
