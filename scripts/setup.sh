@@ -8,6 +8,8 @@ packages=(
   libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   # Exact height maps, and OpenEXR's own tools that the tests open them with.
   libopenexr-dev openexr
+  # The split-bake recipe's job runner, which a test runs as the README shows it.
+  parallel
   # Windows x64: the cross compiler (posix threads, for std::thread), Wine to run the tests
   # (with its preloader, without which a start fails now and then: "failed to map the shared
   # user data"), and GoogleTest's sources to build for it. macOS arm64 needs clang, lld, llvm.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_registry.h"
 #include "host.h"
@@ -58,8 +59,16 @@ RenderSettings SettingsOf(const RenderOptions& options) {
   return settings;
 }
 
+std::vector<InputFile> Inputs(const RenderOptions& options) {
+  std::vector<InputFile> inputs = {
+      {ResolvePluginFolder(options.scene.plugins), "the plug-in folder"}};
+  if (!options.scene.sceneFile.empty()) inputs.push_back({options.scene.sceneFile, "the scene"});
+  if (!options.scene.preset.empty()) inputs.push_back({options.scene.preset, "the preset"});
+  return inputs;
+}
+
 void RunRender(const RenderOptions& options) {
-  CheckWritable(options.output);
+  CheckOutputs({options.output}, Inputs(options), true);
   const RenderSettings settings = SettingsOf(options);
   const bool colour = settings.view == ChannelView::kColour;
   const bool bump = colour || settings.view == ChannelView::kBump;
@@ -77,22 +86,34 @@ void RunRender(const RenderOptions& options) {
   view.colour = Use(colourShading, colourShader);
   view.bump = Use(bumpShading, bumpShader);
   view.displacement = Use(displacementShading, displacementShader);
-  Image image;
+  const PreparedShaders prepared(
+      {colourShader, bumpShader, displacementShader},
+      LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
+  OutputFile file(options.output);
+  PngWriter png(file, settings.width, settings.height, PngLayout::kRgb8);
+  std::vector<uint8_t> rgb(3 * static_cast<size_t>(settings.width));
   {
-    const PreparedShaders prepared(
-        {colourShader, bumpShader, displacementShader},
-        LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
     ProgressLine progress(Task(options));
-    image = Render(view, settings, progress.Reporter());
+    RenderRows(
+        view, settings,
+        [&](int, const Vector3* row) {
+          EncodeSrgbRow(row, settings.width, rgb.data());
+          png.WriteRow(rgb.data());
+        },
+        progress.Reporter());
   }
-  WriteColourPng(options.output, image);
+  png.Finish();
+  MoveIntoPlace({&file});
 }
 
 void AddRenderCommand(CLI::App& app) {
   auto options = std::make_shared<RenderOptions>();
   CLI::App* command = app.add_subcommand("render", "Render a lit planet as a PNG image");
   AddSceneInputOptions(*command, options->scene);
-  command->add_option("-o,--output", options->output, "PNG file to write")->capture_default_str();
+  command
+      ->add_option("-o,--output", options->output,
+                   "PNG file to write; - for the standard output (not a terminal)")
+      ->capture_default_str();
   command->add_option("--width", options->width, "Image width in pixels")
       ->check(CLI::Range(1, kMaxImageSide))
       ->capture_default_str();
@@ -118,8 +139,10 @@ void AddRenderCommand(CLI::App& app) {
       "when they change its terrain, its copies are brought into line as the buttons do.\n"
       "With SCENE the document's first material is rendered on the first sphere object drawn "
       "with it (its radius and matrix), or on a default sphere of radius 100 when none is.\n"
+      "The image is encoded row by row as it is rendered, so memory stays small at any size.\n"
       "Bad arguments, scenes or presets exit non-zero with a one-line reason; the image is "
-      "written whole or not at all.\n");
+      "written whole or not at all (an interrupt included), never over a file the render "
+      "reads, nor over a device or a pipe: - writes it to the standard output instead.\n");
   command->callback([options] { RunRender(*options); });
 }
 

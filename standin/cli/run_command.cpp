@@ -179,6 +179,22 @@ CommandResult RunVerdanta(const std::vector<std::string>& arguments,
   return result;
 }
 
+#if !defined(_WIN32)
+
+CommandResult RunShell(const std::filesystem::path& folder, const std::string& line) {
+  TemporaryFolder outputs;
+  const fs::path outFile = outputs.Path() / "out";
+  const fs::path errFile = outputs.Path() / "err";
+  CommandResult result;
+  result.exitCode =
+      RunChild({"/bin/sh", "-c", line}, ChildEnvironment({}), folder, outFile, errFile);
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  return result;
+}
+
+#endif
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);

@@ -21,6 +21,9 @@ CommandResult RunVerdanta(const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment = {},
                           const std::filesystem::path& workingFolder = {});
 
+// Runs a line of the POSIX shell in `folder`, with what it writes to stdout and stderr.
+CommandResult RunShell(const std::filesystem::path& folder, const std::string& line);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
