@@ -16,6 +16,16 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine64-preloader googletest
 )
 
+# `setup.sh planet` installs only what `make planet` needs: the module and `verdanta`, and what
+# configuring the build asks for.
+planet_packages=(
+  cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libopenexr-dev
+)
+if [ "${1:-}" = planet ]; then
+  packages=("${planet_packages[@]}")
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
