@@ -458,10 +458,10 @@ TEST_F(BakeCommandTest, TheGnuParallelRecipeMakesTheOneShotMaps) {
   ASSERT_EQ(whole.exitCode, 0) << whole.err;
   fs::rename(In("c.png"), In("whole_c.png"));
   fs::rename(In("h.png"), In("whole_h.png"));
-  const CommandResult split =
-      RunShell(folder.Path(), "parallel --halt now,fail=1 " + BakeCommandLine(maps) +
-                                  " --tile {}/4 --band band-{}.vband ::: 1 2 3 4 && '" +
-                                  VERDANTA_EXECUTABLE + "' assemble band-*.vband");
+  const CommandResult split = RunShell(
+      folder.Path(), "parallel --halt now,fail=1 " + BakeCommandLine(maps) +
+                         " --threads 1 --tile {}/4 --band band-{}.vband ::: $(seq 4) && '" +
+                         VERDANTA_EXECUTABLE + "' assemble band-*.vband");
   ASSERT_EQ(split.exitCode, 0) << split.err;
   EXPECT_EQ(Contents(In("c.png")), Contents(In("whole_c.png")));
   EXPECT_EQ(Contents(In("h.png")), Contents(In("whole_h.png")));
