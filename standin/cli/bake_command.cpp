@@ -1,5 +1,6 @@
 // verdanta bake: equirectangular colour, height and normal maps of the planet shader, sampled on
 // the sphere's surface, written row by row as they are baked; or one band of such a bake.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -113,21 +114,17 @@ std::string Task(const BakeOptions& options) {
   return task;
 }
 
-// Linear colour to sRGB bytes and heights to floats: what every map and band is made from.
-class RowConverter {
- public:
-  explicit RowConverter(int width) : rgb_(3 * static_cast<size_t>(width)), heights_(width) {}
+// A baked row as every map and band is made from it: colour as sRGB bytes, heights as floats.
+struct ConvertedRow {
+  explicit ConvertedRow(int width) : rgb(3 * static_cast<size_t>(width)), heights(width) {}
 
-  template <typename Take>
-  void operator()(const BakedRow& row, Take take) {
-    if (row.colour) EncodeSrgbRow(row.colour, static_cast<int>(heights_.size()), rgb_.data());
-    if (row.heights) std::copy(row.heights, row.heights + heights_.size(), heights_.begin());
-    take(row.y, rgb_.data(), heights_.data());
+  void From(const BakedRow& row) {
+    if (row.colour) EncodeSrgbRow(row.colour, static_cast<int>(heights.size()), rgb.data());
+    if (row.heights) std::copy(row.heights, row.heights + heights.size(), heights.begin());
   }
 
- private:
-  std::vector<uint8_t> rgb_;
-  std::vector<float> heights_;
+  std::vector<uint8_t> rgb;
+  std::vector<float> heights;
 };
 
 void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSettings settings) {
@@ -148,14 +145,13 @@ void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSett
 
   OutputFile file(options.band);
   BandWriter band(file, header);
-  RowConverter convert(settings.width);
+  ConvertedRow converted(settings.width);
   ProgressLine progress(Task(options));
   BakeRows(
       shadings, settings,
       [&](const BakedRow& row) {
-        convert(row, [&](int, const uint8_t* rgb, const float* heights) {
-          band.WriteRow(rgb, heights);
-        });
+        converted.From(row);
+        band.WriteRow(converted.rgb.data(), converted.heights.data());
       },
       progress.Reporter());
   band.Finish();
@@ -165,15 +161,14 @@ void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSett
 void BakeMaps(const BakeOptions& options, const BakeShadings& shadings,
               const BakeSettings& settings) {
   MapFiles maps(options.plan, settings.width, settings.height, options.plan.heightRange);
-  RowConverter convert(settings.width);
+  ConvertedRow converted(settings.width);
   {
     ProgressLine progress(Task(options));
     BakeRows(
         shadings, settings,
         [&](const BakedRow& row) {
-          convert(row, [&](int y, const uint8_t* rgb, const float* heights) {
-            maps.TakeRow(y, rgb, heights);
-          });
+          converted.From(row);
+          maps.TakeRow(row.y, converted.rgb.data(), converted.heights.data());
         },
         progress.Reporter());
   }

@@ -111,22 +111,38 @@ HeightRange RangeOfHeights(float lowest, float highest) {
   return {low, lowest == highest ? low + 1.0 : ShortDecimal(highest)};
 }
 
+namespace {
+
+// The writer of each format that keeps heights exactly.
+std::unique_ptr<HeightWriter> OpenExactHeights(HeightFormat format, OutputFile& file,
+                                               [[maybe_unused]] int width,
+                                               [[maybe_unused]] int height) {
+  switch (format) {
+#if VERDANTA_WITH_OPENEXR
+    case HeightFormat::kExr:
+      return std::make_unique<ExrHeightWriter>(file, width, height);
+#endif
+    default:
+      throw std::logic_error("no writer of exact heights for " + file.Place().string());
+  }
+}
+
+}  // namespace
+
 struct MapFiles::Files {
   struct Grey {
     std::unique_ptr<OutputFile> file;
     std::unique_ptr<PngWriter> png;
   };
+  struct Exact {
+    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<HeightWriter> writer;
+  };
 
   std::unique_ptr<OutputFile> colourFile;
   std::unique_ptr<PngWriter> colourPng;
   std::vector<Grey> grey;
-#if VERDANTA_WITH_OPENEXR
-  struct Exact {
-    std::unique_ptr<OutputFile> file;
-    std::unique_ptr<ExrHeightWriter> exr;
-  };
   std::vector<Exact> exact;
-#endif
   std::unique_ptr<OutputFile> normalFile;
   std::unique_ptr<PngWriter> normalPng;
   std::unique_ptr<NormalRows> normals;
@@ -136,9 +152,7 @@ struct MapFiles::Files {
     std::vector<OutputFile*> all;
     if (colourFile) all.push_back(colourFile.get());
     for (const Grey& map : grey) all.push_back(map.file.get());
-#if VERDANTA_WITH_OPENEXR
     for (const Exact& map : exact) all.push_back(map.file.get());
-#endif
     if (normalFile) all.push_back(normalFile.get());
     return all;
   }
@@ -160,17 +174,12 @@ MapFiles::MapFiles(const MapPlan& plan, int width, int height, std::optional<Hei
         std::make_unique<PngWriter>(*files.colourFile, width, height, PngLayout::kRgb8);
   }
   for (const std::string& map : plan.heights) {
-    switch (HeightFormatOf(map)) {
-      case HeightFormat::kPng16:
-        files.grey.push_back({std::make_unique<OutputFile>(map), nullptr});
-        break;
-      case HeightFormat::kExr:
-#if VERDANTA_WITH_OPENEXR
-        files.exact.push_back({std::make_unique<OutputFile>(map), nullptr});
-        files.exact.back().exr =
-            std::make_unique<ExrHeightWriter>(*files.exact.back().file, width, height);
-#endif
-        break;
+    const HeightFormat format = HeightFormatOf(map);
+    if (format == HeightFormat::kPng16) {
+      files.grey.push_back({std::make_unique<OutputFile>(map), nullptr});
+    } else {
+      files.exact.push_back({std::make_unique<OutputFile>(map), nullptr});
+      files.exact.back().writer = OpenExactHeights(format, *files.exact.back().file, width, height);
     }
   }
   if (!plan.normal.empty()) {
@@ -183,13 +192,17 @@ MapFiles::MapFiles(const MapPlan& plan, int width, int height, std::optional<Hei
         [&png](int, const uint8_t* rgb) { png.WriteRow(rgb); });
   }
   if (files.grey.empty()) return;
-  if (!range_) {
+  if (range_) {
+    StartGreyPngs();
+  } else {
     files.waiting = std::make_unique<ScratchFile>(files.grey.front().file->Place());
-    return;
   }
-  for (Files::Grey& map : files.grey) {
+}
+
+void MapFiles::StartGreyPngs() {
+  for (Files::Grey& map : files_->grey) {
     map.png = std::make_unique<PngWriter>(
-        *map.file, width, height, PngLayout::kGrey16,
+        *map.file, width_, height_, PngLayout::kGrey16,
         std::map<std::string, std::string>{{kHeightRangeKeyword, HeightRangeText(*range_)}});
   }
 }
@@ -206,9 +219,7 @@ void MapFiles::TakeRow(int y, const uint8_t* rgb, const float* heights) {
       highest_ = std::max(highest_, heights[x]);
     }
   }
-#if VERDANTA_WITH_OPENEXR
-  for (Files::Exact& map : files.exact) map.exr->WriteRow(heights);
-#endif
+  for (Files::Exact& map : files.exact) map.writer->WriteRow(heights);
   if (files.normals) files.normals->TakeHeights(y, heights);
   if (files.waiting) {
     files.waiting->Write(heights, sizeof(float) * width_);
@@ -232,11 +243,7 @@ std::optional<HeightRange> MapFiles::Finish() {
   Files& files = *files_;
   if (files.waiting) {
     range_ = RangeOfHeights(lowest_, highest_);
-    for (Files::Grey& map : files.grey) {
-      map.png = std::make_unique<PngWriter>(
-          *map.file, width_, height_, PngLayout::kGrey16,
-          std::map<std::string, std::string>{{kHeightRangeKeyword, HeightRangeText(*range_)}});
-    }
+    StartGreyPngs();
     files.waiting->Rewind();
     std::vector<float> heights(width_);
     for (int y = 0; y < height_; ++y) {
@@ -247,9 +254,7 @@ std::optional<HeightRange> MapFiles::Finish() {
   }
   if (files.colourPng) files.colourPng->Finish();
   for (Files::Grey& map : files.grey) map.png->Finish();
-#if VERDANTA_WITH_OPENEXR
-  for (Files::Exact& map : files.exact) map.exr->Finish();
-#endif
+  for (Files::Exact& map : files.exact) map.writer->Finish();
   if (files.normalPng) files.normalPng->Finish();
   MoveIntoPlace(files.All());
   if (files.grey.empty()) return std::nullopt;

@@ -33,7 +33,9 @@ struct MapPlan {
 std::string SavePlan(const MapPlan& plan);
 MapPlan LoadPlan(const std::string& text, const std::string& file);
 
-// The slot for each format of height map; a new format is a new value and a writer.
+// The formats of height maps: 16 bits spread over a range, or exact heights (a HeightWriter).
+// A new exact format is a value here, its extension in HeightFormatOf, and its writer in
+// baked_maps.cpp.
 enum class HeightFormat { kPng16, kExr };
 
 // ".exr" (in any case) is OpenEXR, any other name a PNG. Throws std::runtime_error for a
@@ -70,6 +72,7 @@ class MapFiles {
 
  private:
   struct Files;
+  void StartGreyPngs();  // once the range is known
   void WriteGreyRows(const float* heights);
 
   const MapPlan plan_;

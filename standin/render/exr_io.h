@@ -6,21 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "height_writer.h"
 #include "output_file.h"
 
 namespace standin {
 
-class ExrHeightWriter {
+class ExrHeightWriter : public HeightWriter {
  public:
   ExrHeightWriter(OutputFile& file, int width, int height);
-  ~ExrHeightWriter();
+  ~ExrHeightWriter() override;
   ExrHeightWriter(const ExrHeightWriter&) = delete;
   ExrHeightWriter& operator=(const ExrHeightWriter&) = delete;
 
-  // The next row of `width` heights, top first. Throws as OutputFile does.
-  void WriteRow(const float* heights);
-  // After the last row: ends the image and finishes the file.
-  void Finish();
+  void WriteRow(const float* heights) override;
+  void Finish() override;
 
  private:
   struct Encoder;

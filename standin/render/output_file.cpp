@@ -175,52 +175,65 @@ void ScratchFile::Fail(const std::string& reason) const {
   FailAt(shown_, reason);
 }
 
+namespace {
+
+struct Move {
+  fs::path temporary;
+  fs::path place;
+  fs::path former;  // a second name of the file it replaces, while the moves go on
+};
+
+// Keeps the file at the place under a second name, where the file system allows it.
+void KeepFormer(Move& move) {
+  std::error_code error;
+  if (!fs::exists(move.place, error)) return;
+  move.former = NameBeside(move.place, ".old-");
+  Temporaries().insert(move.former);
+  fs::create_hard_link(move.place, move.former, error);
+  if (error) {
+    RemoveAndForget(move.former);
+    move.former.clear();
+  }
+}
+
+void PutBack(const Move& move) {
+  std::error_code ignored;
+  if (move.former.empty()) {
+    fs::remove(move.place, ignored);
+  } else {
+    fs::rename(move.former, move.place, ignored);
+  }
+}
+
+}  // namespace
+
 void MoveIntoPlace(const std::vector<OutputFile*>& outputs) {
   std::lock_guard<std::mutex> lock(RegistryLock());
-  struct Move {
-    OutputFile* output;
-    fs::path former;  // a link to the file it replaces, if any
-  };
+  std::vector<OutputFile*> files;
   std::vector<Move> moves;
   for (OutputFile* output : outputs) {
     if (!output->finished_) output->Fail("moved into place before it was finished");
     if (output->standardOutput_) continue;
-    Move move{output, {}};
-    std::error_code error;
-    if (fs::exists(output->place_, error)) {
-      move.former = NameBeside(output->place_, ".old-");
-      Temporaries().insert(move.former);
-      fs::create_hard_link(output->place_, move.former, error);
-      if (error) {
-        RemoveAndForget(move.former);
-        move.former.clear();
-      }
-    }
-    moves.push_back(move);
+    files.push_back(output);
+    moves.push_back({output->temporary_, output->place_, {}});
   }
-  for (size_t i = 0; i < moves.size(); ++i) {
-    std::error_code error;
-    fs::rename(moves[i].output->temporary_, moves[i].output->place_, error);
-    if (!error) {
-      moves[i].output->moved_ = true;
-      Temporaries().erase(moves[i].output->temporary_);
-      continue;
-    }
-    for (size_t j = 0; j < i; ++j) {
-      std::error_code ignored;
-      if (moves[j].former.empty()) {
-        fs::remove(moves[j].output->place_, ignored);
-      } else {
-        fs::rename(moves[j].former, moves[j].output->place_, ignored);
-      }
-    }
-    for (const Move& move : moves) {
-      if (!move.former.empty()) RemoveAndForget(move.former);
-    }
-    moves[i].output->Fail(error.message());
+  for (Move& move : moves) KeepFormer(move);
+  std::error_code error;
+  size_t moved = 0;
+  while (moved < moves.size() && !error) {
+    fs::rename(moves[moved].temporary, moves[moved].place, error);
+    if (!error) ++moved;
+  }
+  if (error) {
+    for (size_t i = 0; i < moved; ++i) PutBack(moves[i]);
   }
   for (const Move& move : moves) {
     if (!move.former.empty()) RemoveAndForget(move.former);
+  }
+  if (error) files[moved]->Fail(error.message());
+  for (OutputFile* file : files) {
+    file->moved_ = true;
+    Temporaries().erase(file->temporary_);
   }
 }
 
