@@ -172,7 +172,11 @@ void BakeMaps(const BakeOptions& options, const BakeShadings& shadings,
         },
         progress.Reporter());
   }
-  const std::optional<HeightRange> range = maps.Finish();
+  std::optional<HeightRange> range;
+  {
+    ProgressLine progress("spreading the heights over 16 bits");
+    range = maps.Finish(progress.Reporter());
+  }
   ReportHeights(options.plan, maps, range, static_cast<size_t>(settings.width) * settings.height);
 }
 

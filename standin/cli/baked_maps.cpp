@@ -239,7 +239,7 @@ void MapFiles::WriteGreyRows(const float* heights) {
   for (Files::Grey& map : files_->grey) map.png->WriteRow(grey_.data());
 }
 
-std::optional<HeightRange> MapFiles::Finish() {
+std::optional<HeightRange> MapFiles::Finish(const RowProgress& progress) {
   Files& files = *files_;
   if (files.waiting) {
     range_ = RangeOfHeights(lowest_, highest_);
@@ -249,6 +249,7 @@ std::optional<HeightRange> MapFiles::Finish() {
     for (int y = 0; y < height_; ++y) {
       files.waiting->Read(heights.data(), sizeof(float) * width_);
       WriteGreyRows(heights.data());
+      if (progress) progress(y + 1, height_);
     }
     files.waiting.reset();
   }

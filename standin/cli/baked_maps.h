@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "png_io.h"
+#include "row_pipeline.h"
 #include "sphere.h"
 
 namespace standin {
@@ -64,8 +65,8 @@ class MapFiles {
   void TakeRow(int y, const uint8_t* rgb, const float* heights);
 
   // Ends every map and moves them all into place, or none. Answers the range the 16-bit height
-  // maps use, if there are any.
-  std::optional<HeightRange> Finish();
+  // maps use, if there are any. `progress` follows the heights that waited for their range.
+  std::optional<HeightRange> Finish(const RowProgress& progress = {});
 
   // Heights clamped in the 16-bit maps: outside a range given ahead, or not numbers.
   size_t ClampedHeights() const { return clamped_; }
