@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "input_error.h"
+#include "band_file.h"
 #include "normal_map.h"
 #include "output_file.h"
 
@@ -76,7 +76,7 @@ MapPlan LoadPlan(const std::string& text, const std::string& file) {
     }
     return plan;
   } catch (const nlohmann::json::exception&) {
-    throw InputError(file, "/", "the band's list of maps is damaged");
+    throw BandError(file, "the band's list of maps is damaged");
   }
 }
 

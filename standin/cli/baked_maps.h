@@ -30,7 +30,7 @@ struct MapPlan {
   std::vector<std::filesystem::path> Files() const;
 };
 
-// As JSON text, for a band to carry; LoadPlan throws standin::InputError naming `file`.
+// As JSON text, for a band to carry; LoadPlan throws BandError naming `file`.
 std::string SavePlan(const MapPlan& plan);
 MapPlan LoadPlan(const std::string& text, const std::string& file);
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <limits>
 
-#include "input_error.h"
+#include "band_file.h"
 #include "scratch_folder.h"
 
 namespace standin {
@@ -71,8 +71,8 @@ TEST(MapPlan, TravelsInABandAsItWas) {
   EXPECT_EQ(read.normalStrength, 3.5);
   EXPECT_EQ(read.sphereRadius, 42.0);
   EXPECT_FALSE(LoadPlan(SavePlan(MapPlan{}), "band").heightRange);
-  EXPECT_THROW(LoadPlan("{\"colour\": 7}", "band"), InputError);
-  EXPECT_THROW(LoadPlan("not json", "band"), InputError);
+  EXPECT_THROW(LoadPlan("{\"colour\": 7}", "band"), BandError);
+  EXPECT_THROW(LoadPlan("not json", "band"), BandError);
 }
 
 // The 16-bit map of heights whose range comes after them is the file of the same heights

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "input_error.h"
-
 namespace standin {
 
 namespace {
@@ -50,6 +48,9 @@ size_t RowBytes(const BandHeader& header) {
 }
 
 }  // namespace
+
+BandError::BandError(const std::string& path, const std::string& reason)
+    : std::runtime_error("'" + path + "': " + reason) {}
 
 int BandFirstRow(int index, int count, int height) {
   return static_cast<int>(int64_t{index - 1} * height / count);
@@ -96,7 +97,7 @@ void BandWriter::Finish() {
 }
 
 BandReader::BandReader(const std::string& path) : path_(path) {
-  const auto fail = [&](const std::string& reason) { throw InputError(path, "/", reason); };
+  const auto fail = [&](const std::string& reason) { throw BandError(path, reason); };
   stream_.open(path, std::ios::binary);
   if (!stream_) fail(std::string("cannot read the band: ") + std::strerror(errno));
   std::vector<uint8_t> fixed(kFixedHeader);
@@ -137,7 +138,7 @@ BandReader::BandReader(const std::string& path) : path_(path) {
 
 void BandReader::ReadRow(uint8_t* rgb, float* heights) {
   stream_.read(reinterpret_cast<char*>(bytes_.data()), bytes_.size());
-  if (!stream_) throw InputError(path_, "/", "the band is cut short");
+  if (!stream_) throw BandError(path_, "the band is cut short");
   const uint8_t* at = bytes_.data();
   if (header_.colour) {
     std::memcpy(rgb, at, 3 * static_cast<size_t>(header_.width));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct BandHeader {
   std::string plan;  // what the joined maps are to be, as the bake was told
 };
 
+// "'PATH': reason", one line.
+class BandError : public std::runtime_error {
+ public:
+  BandError(const std::string& path, const std::string& reason);
+};
+
 // The rows of band `index` of `count` in a map of `height` rows: they begin here and end where
 // the next band begins.
 int BandFirstRow(int index, int count, int height);
@@ -51,8 +58,8 @@ class BandWriter {
 
 class BandReader {
  public:
-  // Reads and checks the header, and that the file holds its rows exactly; throws
-  // standin::InputError for anything else.
+  // Reads and checks the header, and that the file holds its rows exactly; throws BandError
+  // for anything else.
   explicit BandReader(const std::string& path);
 
   const BandHeader& Header() const { return header_; }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <limits>
 
-#include "input_error.h"
 #include "scratch_folder.h"
 
 namespace standin {
@@ -121,12 +120,12 @@ TEST(BandReader, RefusesWhatIsNoWholeBand) {
     try {
       BandReader reader(file.string());
       ADD_FAILURE() << c.name << " was read";
-    } catch (const InputError& error) {
+    } catch (const BandError& error) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
           << c.name << ": " << error.what();
     }
   }
-  EXPECT_THROW(BandReader((folder.Path() / "absent").string()), InputError);
+  EXPECT_THROW(BandReader((folder.Path() / "absent").string()), BandError);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ struct ExrHeightWriter::Encoder {
   Imf::OutputFile output;
   std::vector<float> row;
 
-  Encoder(OutputFile& output_file, int width, int height)
-      : file(output_file), stream(file), output(stream, HeightHeader(width, height)), row(width) {
+  Encoder(OutputFile& outputFile, int width, int height)
+      : file(outputFile), stream(file), output(stream, HeightHeader(width, height)), row(width) {
     // Every scanline reads the one row buffer: no row stride.
     Imf::FrameBuffer frame;
     frame.insert(kHeightChannel,
@@ -60,7 +60,7 @@ struct ExrHeightWriter::Encoder {
 
 namespace {
 
-// OpenEXR's own exceptions say "cannot write" in their words; the file's keep theirs.
+// OpenEXR's errors become the file's one-line message; the file's own pass as they are.
 template <typename Call>
 void Encode(OutputFile& file, Call call) {
   try {
