@@ -185,7 +185,7 @@ MapFiles::MapFiles(const MapPlan& plan, int width, int height, std::optional<Hei
   if (!plan.normal.empty()) {
     files.normalFile = std::make_unique<OutputFile>(plan.normal);
     files.normalPng =
-        std::make_unique<PngWriter>(*files.normalFile, width, height, PngLayout::kRgb8);
+        std::make_unique<PngWriter>(*files.normalFile, width, height, PngLayout::kRgb8Data);
     PngWriter& png = *files.normalPng;
     files.normals = std::make_unique<NormalRows>(
         NormalMapSettings{width, height, plan.sphereRadius, plan.normalStrength},

@@ -123,11 +123,10 @@ PngWriter::PngWriter(OutputFile& file, int width, int height, PngLayout layout,
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                  grey ? 16 : 8, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (grey) {
-      png_set_gAMA(png, info, 1.0);
-    } else {
-      png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    }
+    // Colour is sRGB and heights are linear; a normal map's bytes are no colour at all, and
+    // a reader that took them for one would convert them.
+    if (layout == PngLayout::kRgb8) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (grey) png_set_gAMA(png, info, 1.0);
     if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
     png_write_info(png, info);
     if (grey && LittleEndian()) png_set_swap(png);

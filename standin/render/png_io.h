@@ -25,8 +25,9 @@ struct HeightRange {
 uint16_t EncodeHeight16(double height, HeightRange range);
 
 enum class PngLayout {
-  kRgb8,    // 3 bytes a pixel, sRGB
-  kGrey16,  // one uint16_t a pixel, linear, with no gamma applied
+  kRgb8,      // 3 bytes a pixel, sRGB colour
+  kRgb8Data,  // 3 bytes a pixel that are no colour, such as normals
+  kGrey16,    // one uint16_t a pixel, linear, with no gamma applied
 };
 
 class PngWriter {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -22,6 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Contents(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
 
 TEST(EncodeSrgb8, TransferFunctionClampAndRound) {
   struct Case {
@@ -94,6 +100,17 @@ TEST(PngWriter, GreyRowsRoundTripWithTheirTexts) {
   EXPECT_EQ(read.bitDepth, 16);
   EXPECT_EQ(read.samples, std::vector<uint16_t>({0, 1, 256, 65535, 258, 513, 32768, 7}));
   EXPECT_EQ(read.texts, (std::map<std::string, std::string>{{"HeightRange", "-0.5:2.25"}}));
+}
+
+// Only colour says it is sRGB: a reader that took normals or heights for sRGB would convert them.
+TEST(PngWriter, OnlyColourIsMarkedAsSrgb) {
+  const ScratchFolder folder;
+  for (const PngLayout layout : {PngLayout::kRgb8, PngLayout::kRgb8Data, PngLayout::kGrey16}) {
+    const std::vector<std::vector<uint16_t>> rows(1, std::vector<uint16_t>(3));
+    const std::string bytes = Contents(WritePng(folder, 2, layout, rows));
+    EXPECT_EQ(bytes.find("sRGB") != std::string::npos, layout == PngLayout::kRgb8);
+    EXPECT_EQ(bytes.find("gAMA") != std::string::npos, layout == PngLayout::kGrey16);
+  }
 }
 
 TEST(PngWriter, TooFewRowsIsAnErrorAndLeavesNothing) {
