@@ -95,7 +95,7 @@ OutputFile::OutputFile(const fs::path& place, OutputKind kind) : shown_(place) {
   if (place == "-") {
     standardOutput_ = true;
     if (kind == OutputKind::kBinary && IsTerminal(stdout)) {
-      Fail("the standard output is a terminal; redirect it to a file or a pipe");
+      Fail("it is a terminal; redirect it to a file or a pipe");
     }
     UseBinaryMode(stdout);
     file_ = stdout;
@@ -119,7 +119,7 @@ void OutputFile::Write(const void* bytes, size_t size) {
 
 void OutputFile::Seek(uint64_t offset) {
   if (!failure_.empty()) Fail(failure_);
-  if (standardOutput_) Fail("the standard output cannot go back; name a file instead");
+  if (standardOutput_) Fail("it cannot go back; name a file instead");
   if (!file_ || finished_) Fail("written after it was finished");
   if (!SeekTo(file_, offset)) FailWithSystemError(errno);
   position_ = offset;
@@ -145,7 +145,8 @@ void OutputFile::FailWithSystemError(int error) {
 }
 
 void OutputFile::Fail(const std::string& reason) const {
-  FailAt(standardOutput_ ? fs::path("the standard output") : shown_, reason);
+  if (standardOutput_) throw std::runtime_error("cannot write to the standard output: " + reason);
+  FailAt(shown_, reason);
 }
 
 ScratchFile::ScratchFile(const fs::path& place) : shown_(place) {
