@@ -78,7 +78,7 @@ class BakeCommandTest : public ::testing::Test {
 
   void ExpectOneLineError(const CommandResult& result, const std::string& reason) {
     EXPECT_NE(result.exitCode, 0) << reason;
-    const std::vector<std::string> lines = Lines(result.err);
+    const std::vector<std::string> lines = MessageLines(result.err);
     ASSERT_EQ(lines.size(), 1u) << result.err;
     EXPECT_EQ(lines[0].rfind("verdanta: error: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];

@@ -247,7 +247,7 @@ TEST_F(RenderCommandTest, AFullDiskSaysSoAndLeavesNothing) {
                                   "' render --plugins '" + VERDANTA_PLUGIN_DIR +
                                   "' --width 200 --height 150 -o planet.png");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.err),
+  EXPECT_EQ(MessageLines(result.err),
             std::vector<std::string>{"verdanta: error: cannot write 'planet.png': File too large"});
   EXPECT_TRUE(folder.NamesIn().empty());
 }

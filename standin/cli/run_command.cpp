@@ -10,6 +10,7 @@
 extern char** environ;
 #endif
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -200,6 +201,18 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> MessageLines(const std::string& err) {
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(err)) {
+    const size_t colon = line.find(": ");
+    const bool progress = colon != std::string::npos && line.rfind("verdanta: ", 0) != 0 &&
+                          (std::isdigit(static_cast<unsigned char>(line[colon + 2])) ||
+                           line.compare(colon + 2, 8, "done in ") == 0);
+    if (!progress) messages.push_back(line);
+  }
+  return messages;
 }
 
 }  // namespace standin

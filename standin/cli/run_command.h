@@ -27,4 +27,8 @@ CommandResult RunShell(const std::filesystem::path& folder, const std::string& l
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
+// The lines of what a command wrote to stderr, less its progress lines ("TASK: 45%, ..." and
+// "TASK: done in ..."), which long work shows, as on a slow or busy machine.
+std::vector<std::string> MessageLines(const std::string& err);
+
 }  // namespace standin
