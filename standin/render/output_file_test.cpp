@@ -9,10 +9,9 @@
 #include "scratch_folder.h"
 
 #if !defined(_WIN32)
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
+#include "file_size_limit.h"
 #endif
 
 namespace standin {
@@ -129,26 +128,6 @@ TEST(OutputFile, WritesThroughASymbolicLinkToTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.png"));
   EXPECT_EQ(Contents(target), "new");
 }
-
-// A file size limit stands in for a full disk: writes fail with the system's reason.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  void (*previous_)(int);
-};
 
 TEST(OutputFile, AWriteFailureNamesTheFileAndTheSystemsReasonAndSticks) {
   const ScratchFolder folder;

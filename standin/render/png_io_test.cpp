@@ -12,9 +12,7 @@
 #include "scratch_folder.h"
 
 #if !defined(_WIN32)
-#include <sys/resource.h>
-
-#include <csignal>
+#include "file_size_limit.h"
 #endif
 
 namespace standin {
@@ -132,15 +130,10 @@ TEST(PngWriter, TooFewRowsIsAnErrorAndLeavesNothing) {
 TEST(PngWriter, AFullDiskIsReportedAsTheSystemSaysIt) {
   const ScratchFolder folder;
   const fs::path place = folder.Path() / "image.png";
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
   std::string message;
   {
     OutputFile file(place);
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const FileSizeLimit limit(4096);
     try {
       const int width = 512;
       PngWriter png(file, width, width, PngLayout::kGrey16);
@@ -153,9 +146,7 @@ TEST(PngWriter, AFullDiskIsReportedAsTheSystemSaysIt) {
     } catch (const std::runtime_error& error) {
       message = error.what();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
   }
-  std::signal(SIGXFSZ, previous);
   EXPECT_EQ(message, "cannot write '" + place.string() + "': File too large");
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
