@@ -53,6 +53,22 @@ TEST(RunRows, EveryRowOnceInOrderWithFewBlocksHeld) {
   }
 }
 
+// Makers that wait a moment overlap: the blocks are made side by side, not one after another.
+TEST(RunRows, MakersWorkSideBySide) {
+  std::atomic<int> working{0}, mostWorking{0};
+  RunRows(
+      0, 64, 1, 4,
+      [&](const RowBlock&, int) {
+        const int now = ++working;
+        for (int most = mostWorking; now > most && !mostWorking.compare_exchange_weak(most, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --working;
+      },
+      [](const RowBlock&) {}, {});
+  EXPECT_GE(mostWorking, 2);
+}
+
 TEST(RunRows, BlocksHeldAtOnceStayFewWhenTheTakerIsSlow) {
   std::atomic<int> ahead{0}, mostAhead{0};
   RunRows(
