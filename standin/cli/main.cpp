@@ -7,9 +7,13 @@
 
 #include "standin/cli/command_registry.h"
 #include "standin/host/host_notices.h"
+#include "standin/render/output_file.h"
+#include "standin/render/platform_io.h"
 #include "standin/resources/input_warning.h"
 
 int main(int argc, char** argv) {
+  // First, before any thread: an interrupt leaves no temporary file behind.
+  standin::CleanUpOnInterrupt(standin::RemoveTemporariesForExit);
   CLI::App app{"Verdanta: loads the planet shader module into a stand-in host and runs it.",
                "verdanta"};
   app.require_subcommand(1);

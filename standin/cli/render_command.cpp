@@ -1,9 +1,11 @@
-// verdanta render: a lit planet as a PNG image, from the default planet or a scene document.
+// verdanta render: a lit planet as a PNG image (or a float map), from the default planet or a scene
+// document.
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standin/cli/command_registry.h"
 #include "standin/cli/image_output.h"
@@ -61,8 +63,16 @@ RenderSettings SettingsOf(const RenderOptions& options) {
   return settings;
 }
 
+std::vector<InputFile> Inputs(const RenderOptions& options) {
+  std::vector<InputFile> inputs = {
+      {ResolvePluginFolder(options.scene.plugins), "the plug-in folder", true}};
+  if (!options.scene.sceneFile.empty()) inputs.push_back({options.scene.sceneFile, "the scene"});
+  if (!options.scene.preset.empty()) inputs.push_back({options.scene.preset, "the preset"});
+  return inputs;
+}
+
 void RunRender(const RenderOptions& options) {
-  CheckWritable(options.output);
+  CheckOutputs({options.output}, Inputs(options), true);
   const RenderSettings settings = SettingsOf(options);
   const bool colour = settings.view == ChannelView::kColour;
   const bool bump = colour || settings.view == ChannelView::kBump;
@@ -80,16 +90,23 @@ void RunRender(const RenderOptions& options) {
   view.colour = Use(colourShading, colourShader);
   view.bump = Use(bumpShading, bumpShader);
   view.displacement = Use(displacementShading, displacementShader);
-  Image image;
+  const PreparedShaders prepared(
+      {colourShader, bumpShader, displacementShader},
+      LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
+  ColourImageFile image(options.output, settings.width, settings.height);
+  ExactChecksum checksum(settings.width, settings.height);
   {
-    const PreparedShaders prepared(
-        {colourShader, bumpShader, displacementShader},
-        LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
     ProgressLine progress(Task(options));
-    image = Render(view, settings, progress.Reporter());
+    RenderRows(
+        view, settings,
+        [&](int, const Vector3* row) {
+          image.WriteRow(row);
+          if (options.checksum) checksum.AddRow(row, settings.width);
+        },
+        progress.Reporter());
   }
-  WriteColourImage(options.output, image);
-  if (options.checksum) std::printf("%s\n", ChecksumText(ExactChecksum(image)).c_str());
+  image.Finish();
+  if (options.checksum) std::printf("%s\n", ChecksumText(checksum.Sum()).c_str());
 }
 
 void AddRenderCommand(CLI::App& app) {
@@ -99,7 +116,7 @@ void AddRenderCommand(CLI::App& app) {
   command
       ->add_option("-o,--output", options->output,
                    "Image file to write: PNG, or a float map of the linear colour when it ends "
-                   "in .pfm")
+                   "in .pfm; - for a PNG on the standard output (not a terminal)")
       ->capture_default_str();
   command->add_option("--width", options->width, "Image width in pixels")
       ->check(CLI::Range(1, kMaxImageSide))
@@ -129,8 +146,10 @@ void AddRenderCommand(CLI::App& app) {
       "when they change its terrain, its copies are brought into line as the buttons do.\n"
       "With SCENE the document's first material is rendered on the first sphere object drawn "
       "with it (its radius and matrix), or on a default sphere of radius 100 when none is.\n"
+      "The image is encoded row by row as it is rendered, so memory stays small at any size.\n"
       "Bad arguments, scenes or presets exit non-zero with a one-line reason; the image is "
-      "written whole or not at all.\n");
+      "written whole or not at all (an interrupt included), never over a file the render "
+      "reads, nor over a device or a pipe: - writes it to the standard output instead.\n");
   command->callback([options] { RunRender(*options); });
 }
 

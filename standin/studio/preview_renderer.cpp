@@ -128,7 +128,7 @@ bool PreviewRenderer::RenderPasses(uint64_t change, const PreviewView& view) {
   sceneView.colour = Use(colourShading, colourShader);
   sceneView.bump = Use(bumpShading, bumpShader);
   sceneView.displacement = Use(displacementShading, displacementShader);
-  const TileProgress stopWhenOutdated = [&](int, int) {
+  const RowProgress stopWhenOutdated = [&](int, int) {
     if (Outdated(change)) throw RenderStopped{};
   };
   try {
