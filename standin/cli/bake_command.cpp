@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -77,14 +78,6 @@ void CheckRequest(const BakeOptions& options) {
   }
 }
 
-std::vector<InputFile> Inputs(const BakeOptions& options) {
-  std::vector<InputFile> inputs = {
-      {ResolvePluginFolder(options.scene.plugins), "the plug-in folder", true}};
-  if (!options.scene.sceneFile.empty()) inputs.push_back({options.scene.sceneFile, "the scene"});
-  if (!options.scene.preset.empty()) inputs.push_back({options.scene.preset, "the preset"});
-  return inputs;
-}
-
 std::string Contents(const std::string& file) {
   std::ifstream stream(file, std::ios::binary);
   std::ostringstream text;
@@ -126,9 +119,10 @@ class RowChecksums {
  public:
   RowChecksums(bool wanted, const BakeSettings& settings, const BakeShadings& shadings)
       : wanted_(wanted),
+        hasColour_(shadings.colour != nullptr),
+        hasHeights_(shadings.height != nullptr),
         colour_(settings.width, RowsOf(settings)),
-        heights_(settings.width, RowsOf(settings)),
-        shadings_(shadings) {}
+        heights_(settings.width, RowsOf(settings)) {}
 
   void Take(const BakedRow& row, int width) {
     if (!wanted_) return;
@@ -138,8 +132,8 @@ class RowChecksums {
 
   void Print() const {
     if (!wanted_) return;
-    if (shadings_.colour) std::printf("colour %s\n", ChecksumText(colour_.Sum()).c_str());
-    if (shadings_.height) std::printf("height %s\n", ChecksumText(heights_.Sum()).c_str());
+    if (hasColour_) std::printf("colour %s\n", ChecksumText(colour_.Sum()).c_str());
+    if (hasHeights_) std::printf("height %s\n", ChecksumText(heights_.Sum()).c_str());
   }
 
  private:
@@ -147,11 +141,30 @@ class RowChecksums {
     return settings.rowCount < 0 ? settings.height - settings.firstRow : settings.rowCount;
   }
 
-  const bool wanted_;
+  bool wanted_;
+  bool hasColour_;
+  bool hasHeights_;
   ExactChecksum colour_;
   ExactChecksum heights_;
-  const BakeShadings& shadings_;
 };
+
+// Bakes the rows and hands each on as maps and bands take it; answers their checksums.
+RowChecksums BakeConverted(const BakeOptions& options, const BakeShadings& shadings,
+                           const BakeSettings& settings,
+                           const std::function<void(int y, const MapRow& row)>& write) {
+  MapRow converted(settings.width);
+  RowChecksums checksums(options.checksum, settings, shadings);
+  ProgressLine progress(Task(options));
+  BakeRows(
+      shadings, settings,
+      [&](const BakedRow& row) {
+        converted.From(row);
+        checksums.Take(row, settings.width);
+        write(row.y, converted);
+      },
+      progress.Reporter());
+  return checksums;
+}
 
 void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSettings settings) {
   BandHeader header;
@@ -171,19 +184,10 @@ void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSett
 
   OutputFile file(options.band);
   BandWriter band(file, header);
-  MapRow converted(settings.width);
-  RowChecksums checksums(options.checksum, settings, shadings);
-  {
-    ProgressLine progress(Task(options));
-    BakeRows(
-        shadings, settings,
-        [&](const BakedRow& row) {
-          converted.From(row);
-          checksums.Take(row, settings.width);
-          band.WriteRow(converted.rgb.data(), converted.heights.data());
-        },
-        progress.Reporter());
-  }
+  const RowChecksums checksums =
+      BakeConverted(options, shadings, settings, [&](int, const MapRow& row) {
+        band.WriteRow(row.rgb.data(), row.heights.data());
+      });
   band.Finish();
   MoveIntoPlace({&file});
   checksums.Print();
@@ -192,20 +196,10 @@ void BakeBand(const BakeOptions& options, const BakeShadings& shadings, BakeSett
 void BakeMaps(const BakeOptions& options, const BakeShadings& shadings,
               const BakeSettings& settings) {
   MapFiles maps(options.plan, settings.width, settings.height, options.plan.heightRange);
-  MapRow converted(settings.width);
-  RowChecksums checksums(options.checksum, settings, shadings);
-  {
-    ProgressLine progress(Task(options));
-    BakeRows(
-        shadings, settings,
-        [&](const BakedRow& row) {
-          converted.From(row);
-          checksums.Take(row, settings.width);
-          maps.TakeRow(row.y, converted.rgb.data(), converted.heights.data(),
-                       converted.linearColour.data());
-        },
-        progress.Reporter());
-  }
+  const RowChecksums checksums =
+      BakeConverted(options, shadings, settings, [&](int y, const MapRow& row) {
+        maps.TakeRow(y, row.rgb.data(), row.heights.data(), row.linearColour.data());
+      });
   std::optional<HeightRange> range;
   {
     ProgressLine progress("spreading the heights over 16 bits");
@@ -219,7 +213,7 @@ void RunBake(BakeOptions options) {
   CheckRequest(options);
   CheckOutputs(
       Split(options) ? std::vector<std::filesystem::path>{options.band} : options.plan.Files(),
-      Inputs(options));
+      InputsOf(options.scene));
   Host host;
   host.Load(ResolvePluginFolder(options.scene.plugins));
   const bool height = options.plan.NeedsHeights();

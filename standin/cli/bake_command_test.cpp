@@ -51,17 +51,6 @@ CommandResult Bake(const std::vector<std::string>& arguments) {
   return Verdanta("bake", arguments);
 }
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 // Mean of |a - b| over the samples of two columns of an 8-bit RGB map.
 double ColumnDifference(const PngPixels& map, int a, int b) {
   double sum = 0.0;
@@ -325,7 +314,7 @@ TEST_F(BakeCommandTest, JoinedBandsAreTheOneShotBakeByteForByte) {
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
     for (const std::string map : {"c.png", "h.png", "n.png", "h.exr"}) {
       if (!fs::exists(In("whole_" + map))) continue;
-      EXPECT_EQ(Contents(In("joined_" + map)), Contents(In("whole_" + map)))
+      EXPECT_EQ(FileContents(In("joined_" + map)), FileContents(In("whole_" + map)))
           << map << " from " << count << " bands";
       fs::remove(In("joined_" + map));
     }
@@ -433,7 +422,7 @@ TEST_F(BakeCommandTest, JoiningRefusesBandsThatDoNotMakeOneBakeAndWritesNothing)
   const std::string reseeded = band("reseeded", "2/3", {"16", "", {"--set", "VERDANTA_SEED=9"}});
   const std::string larger = band("larger", "2/3", {"32", "", {}});
   const std::string ofTwo = band("of_two", "2/2", {});
-  const std::string cut = folder.Write("cut", Contents(two).substr(0, 200)).string();
+  const std::string cut = folder.Write("cut", FileContents(two).substr(0, 200)).string();
   struct Case {
     std::vector<std::string> bands;
     std::string reason;
@@ -468,7 +457,7 @@ TEST_F(BakeCommandTest, NoMapReplacesAnInputOrADevice) {
   host.Load(VERDANTA_PLUGIN_DIR);
   const std::string scene = In("v.json");
   SaveScene(host.AdoptDocument(NewPlanetScene()), scene);
-  const std::string sceneBytes = Contents(scene);
+  const std::string sceneBytes = FileContents(scene);
   const std::string preset = folder.Write("p.json", "{\"VERDANTA_SEED\": 4}").string();
   struct Case {
     std::vector<std::string> arguments;
@@ -486,8 +475,8 @@ TEST_F(BakeCommandTest, NoMapReplacesAnInputOrADevice) {
 #endif
   for (const Case& c : cases)
     ExpectOneLineError(Bake(With(c.arguments, {"--width", "8", "--height", "4"})), c.reason);
-  EXPECT_EQ(Contents(scene), sceneBytes);
-  EXPECT_EQ(Contents(preset), "{\"VERDANTA_SEED\": 4}");
+  EXPECT_EQ(FileContents(scene), sceneBytes);
+  EXPECT_EQ(FileContents(preset), "{\"VERDANTA_SEED\": 4}");
 }
 
 #if !defined(_WIN32)
@@ -508,8 +497,8 @@ TEST_F(BakeCommandTest, TheGnuParallelRecipeMakesTheOneShotMaps) {
                                   " --threads 1 --tile {}/4 --band band-{}.vband ::: $(seq 4) && " +
                                   VerdantaShellCommand() + " assemble band-*.vband");
   ASSERT_EQ(split.exitCode, 0) << split.err;
-  EXPECT_EQ(Contents(In("c.png")), Contents(In("whole_c.png")));
-  EXPECT_EQ(Contents(In("h.png")), Contents(In("whole_h.png")));
+  EXPECT_EQ(FileContents(In("c.png")), FileContents(In("whole_c.png")));
+  EXPECT_EQ(FileContents(In("h.png")), FileContents(In("whole_h.png")));
 }
 
 // A file size limit stands in for a full disk. The colour map fits, the heights do not:

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 #include "standin/cli/scene_input.h"
 #include "standin/host/host.h"
 #include "standin/render/image_checksum.h"
-#include "standin/render/node_shading.h"
 #include "standin/render/prepared_shaders.h"
+#include "standin/render/rendered_view.h"
 #include "standin/render/renderer.h"
 
 namespace standin {
@@ -36,11 +35,6 @@ struct RenderOptions {
   std::string output = "planet.png";
   bool checksum = false;
 };
-
-// The shading of a node the render uses; null when it uses none.
-const SurfaceShading* Use(std::optional<NodeShading>& slot, const Node* shader) {
-  return shader ? &slot.emplace(*shader) : nullptr;
-}
 
 std::string Task(const RenderOptions& options) {
   return "rendering " + std::to_string(options.width) + "x" + std::to_string(options.height);
@@ -63,42 +57,23 @@ RenderSettings SettingsOf(const RenderOptions& options) {
   return settings;
 }
 
-std::vector<InputFile> Inputs(const RenderOptions& options) {
-  std::vector<InputFile> inputs = {
-      {ResolvePluginFolder(options.scene.plugins), "the plug-in folder", true}};
-  if (!options.scene.sceneFile.empty()) inputs.push_back({options.scene.sceneFile, "the scene"});
-  if (!options.scene.preset.empty()) inputs.push_back({options.scene.preset, "the preset"});
-  return inputs;
-}
-
 void RunRender(const RenderOptions& options) {
-  CheckOutputs({options.output}, Inputs(options), true);
+  CheckOutputs({options.output}, InputsOf(options.scene), true);
   const RenderSettings settings = SettingsOf(options);
-  const bool colour = settings.view == ChannelView::kColour;
-  const bool bump = colour || settings.view == ChannelView::kBump;
-  const bool displacement = settings.displacement || settings.view == ChannelView::kDisplacement;
   Host host;
   host.Load(ResolvePluginFolder(options.scene.plugins));
   const OpenedScene scene =
-      OpenSceneInput(host, options.scene, {settings.view == ChannelView::kBump, displacement});
-  Node* const colourShader = colour ? scene.shaders.colour : nullptr;
-  Node* const bumpShader = bump ? scene.shaders.bump : nullptr;
-  Node* const displacementShader = displacement ? scene.shaders.displacement : nullptr;
-
-  SceneView view = ViewOf(*scene.sphereObject);
-  std::optional<NodeShading> colourShading, bumpShading, displacementShading;
-  view.colour = Use(colourShading, colourShader);
-  view.bump = Use(bumpShading, bumpShader);
-  view.displacement = Use(displacementShading, displacementShader);
+      OpenSceneInput(host, options.scene,
+                     {settings.view == ChannelView::kBump, UsesDisplacementChannel(settings)});
+  const RenderedView rendered(scene.shaders, settings, *scene.sphereObject);
   const PreparedShaders prepared(
-      {colourShader, bumpShader, displacementShader},
-      LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
+      rendered.Shaders(), LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
   ColourImageFile image(options.output, settings.width, settings.height);
   ExactChecksum checksum(settings.width, settings.height);
   {
     ProgressLine progress(Task(options));
     RenderRows(
-        view, settings,
+        rendered.View(), settings,
         [&](int, const Vector3* row) {
           image.WriteRow(row);
           if (options.checksum) checksum.AddRow(row, settings.width);

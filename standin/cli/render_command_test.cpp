@@ -70,17 +70,6 @@ std::pair<int, int> BrighterAndDarker(const PngPixels& a, const PngPixels& b, in
   return counts;
 }
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 class RenderCommandTest : public ::testing::Test {
  protected:
   std::string OutputFile() const { return (folder.Path() / "planet.png").string(); }
@@ -266,7 +255,7 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
 // Nothing the render reads is written over, and no device is replaced with a file.
 TEST_F(RenderCommandTest, TheImageNeverReplacesAnInputOrADevice) {
   const std::string scene = SavedPlanet("v.json", true);
-  const std::string sceneBytes = Contents(scene);
+  const std::string sceneBytes = FileContents(scene);
   const std::string preset = folder.Write("p.json", "{\"VERDANTA_SEED\": 4}").string();
   struct Case {
     std::vector<std::string> arguments;
@@ -290,8 +279,8 @@ TEST_F(RenderCommandTest, TheImageNeverReplacesAnInputOrADevice) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(Lines(result.err), std::vector<std::string>{"verdanta: error: " + c.reason});
   }
-  EXPECT_EQ(Contents(scene), sceneBytes);
-  EXPECT_EQ(Contents(preset), "{\"VERDANTA_SEED\": 4}");
+  EXPECT_EQ(FileContents(scene), sceneBytes);
+  EXPECT_EQ(FileContents(preset), "{\"VERDANTA_SEED\": 4}");
 }
 
 #if !defined(_WIN32)
@@ -301,7 +290,7 @@ TEST_F(RenderCommandTest, DashWritesTheImageToTheStandardOutput) {
   RenderToPng(size);
   const CommandResult piped = Render(With(size, {"-o", "-"}));
   ASSERT_EQ(piped.exitCode, 0) << piped.err;
-  EXPECT_EQ(piped.out, Contents(OutputFile()));
+  EXPECT_EQ(piped.out, FileContents(OutputFile()));
   EXPECT_FALSE(fs::exists("-"));
 }
 

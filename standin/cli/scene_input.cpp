@@ -158,4 +158,11 @@ OpenedScene OpenSceneInput(Host& host, const SceneInput& input, ChannelNeeds nee
   return scene;
 }
 
+std::vector<InputFile> InputsOf(const SceneInput& input) {
+  std::vector<InputFile> inputs = {{ResolvePluginFolder(input.plugins), "the plug-in folder", true}};
+  if (!input.sceneFile.empty()) inputs.push_back({input.sceneFile, "the scene"});
+  if (!input.preset.empty()) inputs.push_back({input.preset, "the preset"});
+  return inputs;
+}
+
 }  // namespace standin

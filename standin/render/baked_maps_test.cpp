@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
 TEST(HeightFormatOf, TheExtensionChooses) {
   EXPECT_EQ(HeightFormatOf("h.png"), HeightFormat::kPng16);
   EXPECT_EQ(HeightFormatOf("heights"), HeightFormat::kPng16);
@@ -105,9 +100,9 @@ TEST(MapFiles, HeightsWaitingForTheirRangeMakeTheSameFileAsARangeKnownAhead) {
   }
   EXPECT_EQ(HeightRangeText(*found), HeightRangeText(RangeOfHeights(lowest, highest)));
   write("known", found);
-  EXPECT_EQ(Contents(folder.Path() / "found.png"), Contents(folder.Path() / "known.png"));
-  EXPECT_EQ(Contents(folder.Path() / "found_normal.png"),
-            Contents(folder.Path() / "known_normal.png"));
+  EXPECT_EQ(FileContents(folder.Path() / "found.png"), FileContents(folder.Path() / "known.png"));
+  EXPECT_EQ(FileContents(folder.Path() / "found_normal.png"),
+            FileContents(folder.Path() / "known_normal.png"));
   const PngPixels png = ReadPng((folder.Path() / "found.png").string());
   EXPECT_EQ(png.texts.at("HeightRange"), HeightRangeText(*found));
   EXPECT_EQ(*std::min_element(png.samples.begin(), png.samples.end()), 0);

@@ -19,17 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  std::stringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
-
-size_t EntriesIn(const fs::path& folder) {
-  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-}
-
 void Write(OutputFile& file, const std::string& text) {
   file.Write(text.data(), text.size());
 }
@@ -54,12 +43,12 @@ TEST(OutputFile, ThePlaceChangesOnlyWhenTheOutputIsMovedIntoIt) {
     Write(file, "bytes");
     EXPECT_EQ(file.Position(), 9u);
     file.Finish();
-    EXPECT_EQ(Contents(place), "old");
-    EXPECT_EQ(EntriesIn(folder.Path()), 2u);  // the temporary beside it
+    EXPECT_EQ(FileContents(place), "old");
+    EXPECT_EQ(folder.NamesIn().size(), 2u);  // the temporary beside it
     MoveIntoPlace({&file});
   }
-  EXPECT_EQ(Contents(place), "new bytes");
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(FileContents(place), "new bytes");
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
 }
 
 TEST(OutputFile, AnOutputNeverMovedLeavesNothing) {
@@ -70,10 +59,10 @@ TEST(OutputFile, AnOutputNeverMovedLeavesNothing) {
     Write(file, "half");
     if (finished) file.Finish();
   }
-  EXPECT_EQ(Contents(place), "old");
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(FileContents(place), "old");
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
   { OutputFile file(folder.Path() / "new.png"); }
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
 }
 
 TEST(OutputFile, SeekWritesOverWhatWasWritten) {
@@ -84,7 +73,7 @@ TEST(OutputFile, SeekWritesOverWhatWasWritten) {
   Write(file, "12345");
   file.Finish();
   MoveIntoPlace({&file});
-  EXPECT_EQ(Contents(folder.Path() / "table.bin"), "header 12345 rows");
+  EXPECT_EQ(FileContents(folder.Path() / "table.bin"), "header 12345 rows");
 }
 
 TEST(OutputFile, RefusesPlacesThatAreNoRegularFile) {
@@ -105,13 +94,13 @@ TEST(OutputFile, RefusesPlacesThatAreNoRegularFile) {
   cases.push_back({"/dev/null", "not a regular file"});
   cases.push_back({"/dev/full", "not a regular file"});
 #endif
-  const size_t before = EntriesIn(folder.Path());
+  const size_t before = folder.NamesIn().size();
   for (const Case& c : cases) {
     const std::string message = FailureOf([&] { OutputFile file(c.place); });
     EXPECT_EQ(message.rfind("cannot write '" + c.place.string() + "': ", 0), 0u) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
   }
-  EXPECT_EQ(EntriesIn(folder.Path()), before);
+  EXPECT_EQ(folder.NamesIn().size(), before);
   EXPECT_TRUE(fs::is_directory(folder.Path() / "folder" / "inside"));
 }
 
@@ -126,7 +115,7 @@ TEST(OutputFile, WritesThroughASymbolicLinkToTheFileItNames) {
   file.Finish();
   MoveIntoPlace({&file});
   EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.png"));
-  EXPECT_EQ(Contents(target), "new");
+  EXPECT_EQ(FileContents(target), "new");
 }
 
 TEST(OutputFile, AWriteFailureNamesTheFileAndTheSystemsReasonAndSticks) {
@@ -147,8 +136,8 @@ TEST(OutputFile, AWriteFailureNamesTheFileAndTheSystemsReasonAndSticks) {
     // A writer that keeps quiet about the failure cannot finish the file either.
     EXPECT_EQ(FailureOf([&] { file.Finish(); }), message);
   }
-  EXPECT_EQ(Contents(place), "old");
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(FileContents(place), "old");
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
 }
 
 #endif
@@ -168,9 +157,9 @@ TEST(MoveIntoPlace, AllOrNone) {
     const std::string message = FailureOf([&] { MoveIntoPlace({&a, &b}); });
     EXPECT_EQ(message.rfind("cannot write '" + second.string() + "': ", 0), 0u) << message;
   }
-  EXPECT_EQ(Contents(first), "old first");
+  EXPECT_EQ(FileContents(first), "old first");
   EXPECT_TRUE(fs::is_directory(second / "inside"));
-  EXPECT_EQ(EntriesIn(folder.Path()), 2u);
+  EXPECT_EQ(folder.NamesIn().size(), 2u);
 }
 
 TEST(ScratchFile, ReadsBackWhatWasWrittenAndGoesWithoutATrace) {
@@ -186,9 +175,9 @@ TEST(ScratchFile, ReadsBackWhatWasWrittenAndGoesWithoutATrace) {
     EXPECT_EQ(read[2], 3.0f);
     EXPECT_NE(FailureOf([&] { scratch.Read(read, sizeof read); }).find("cut short"),
               std::string::npos);
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+    EXPECT_EQ(folder.NamesIn().size(), 1u);
   }
-  EXPECT_EQ(EntriesIn(folder.Path()), 0u);
+  EXPECT_EQ(folder.NamesIn().size(), 0u);
 }
 
 }  // namespace

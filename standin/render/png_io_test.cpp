@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
-
 TEST(EncodeSrgb8, TransferFunctionClampAndRound) {
   struct Case {
     double linear;
@@ -105,7 +100,7 @@ TEST(PngWriter, OnlyColourIsMarkedAsSrgb) {
   const TemporaryFolder folder;
   for (const PngLayout layout : {PngLayout::kRgb8, PngLayout::kRgb8Data, PngLayout::kGrey16}) {
     const std::vector<std::vector<uint16_t>> rows(1, std::vector<uint16_t>(3));
-    const std::string bytes = Contents(WritePng(folder, 2, layout, rows));
+    const std::string bytes = FileContents(WritePng(folder, 2, layout, rows));
     EXPECT_EQ(bytes.find("sRGB") != std::string::npos, layout == PngLayout::kRgb8);
     EXPECT_EQ(bytes.find("gAMA") != std::string::npos, layout == PngLayout::kGrey16);
   }

@@ -29,6 +29,10 @@ std::string VerdantaShellCommand();
 // Runs a line of the POSIX shell in `folder`, with what it writes to stdout and stderr.
 CommandResult RunShell(const std::filesystem::path& folder, const std::string& line);
 
+// `arguments` and then `more`.
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
