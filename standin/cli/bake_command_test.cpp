@@ -507,7 +507,7 @@ TEST_F(BakeCommandTest, AFullDiskLeavesNoMapAndSaysSo) {
   const CommandResult result =
       RunShell(folder.Path(), "trap '' XFSZ; ulimit -f 100; " +
                                   BakeCommandLine("--width 256 --height 128 --colour-map c.png "
-                                                  "--height-map h.exr --height-map h.png"));
+                                                  "--height-map h.pfm --height-map h.png"));
   ExpectOneLineError(result, "File too large");
   EXPECT_NE(result.err.find("cannot write 'h."), std::string::npos) << result.err;
   EXPECT_TRUE(folder.NamesIn().empty()) << *folder.NamesIn().begin();
