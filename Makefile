@@ -133,7 +133,11 @@ dist: check-modules
 	scripts/pack_plugin.sh $(MACOS_MODULE) dist/Verdanta-$(VERSION)-macos-arm64.zip
 	scripts/pack_plugin.sh $(LINUX_MODULE) dist/Verdanta-$(VERSION)-linux-x86_64.tar.gz
 
-planet: build
+# Only what the planet needs, packages and targets: quick on a fresh machine.
+planet:
+	@scripts/setup.sh planet
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target verdanta verdanta_module
 	build/default/standin/verdanta render -o planet.png
 
 studio: build

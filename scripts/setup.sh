@@ -9,6 +9,10 @@ packages=(
   libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   # libFuzzer, for the fuzz targets
   libclang-rt-dev
+  # Exact height maps, and OpenEXR's own tools that the tests open them with.
+  libopenexr-dev openexr
+  # The split-bake recipe's job runner, which a test runs as the README shows it.
+  parallel
   # Windows x64: the cross compiler (posix threads, for std::thread), Wine to run the tests
   # (with its preloader, without which a start fails now and then: "failed to map the shared
   # user data"), and GoogleTest's sources to build for it. macOS arm64 needs clang, lld, llvm.
@@ -23,6 +27,17 @@ packages=(
 # npm for the browser tests' driver, unless the machine has its own Node.js already.
 if ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
+fi
+
+# `setup.sh planet` installs only what `make planet` needs: the module and `verdanta`, and what
+# configuring the build asks for.
+planet_packages=(
+  cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev libopenexr-dev libcpp-httplib-dev pkgconf
+)
+mode=${1:-all}
+if [ "$mode" = planet ]; then
+  packages=("${planet_packages[@]}")
 fi
 
 # Where the libpng sources for the Windows build are unpacked (cmake/toolchains/windows_x64.cmake).
@@ -43,14 +58,14 @@ Update() {
   fi
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+if [ "$mode" != planet ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "setup: adding the arm64 architecture" >&2
   $sudo dpkg --add-architecture arm64
 fi
 
 # Source packages, for the libraries Debian builds for Linux only.
 source_list=/etc/apt/sources.list.d/verdanta-sources.sources
-if [ ! -f "$source_list" ]; then
+if [ "$mode" != planet ] && [ ! -f "$source_list" ]; then
   echo "setup: adding Debian's source packages to $source_list" >&2
   $sudo tee "$source_list" >/dev/null <<'LIST'
 Types: deb-src
@@ -73,6 +88,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   Update
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+if [ "$mode" = planet ]; then
+  exit 0
 fi
 
 if [ ! -f "$png_sources/png.h" ]; then

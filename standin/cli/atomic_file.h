@@ -1,4 +1,4 @@
-// Output files appear whole or not at all: written beside their place, then renamed into it.
+// Text outputs appear whole or not at all (see output_file.h); "-" is the standard output.
 #pragma once
 
 #include <filesystem>

@@ -13,26 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  std::stringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
-
-size_t EntriesIn(const fs::path& folder) {
-  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-}
-
 TEST(WriteFileAtomically, WritesOrReplacesTheWholeFileAndLeavesNoTemporary) {
   TemporaryFolder folder;
   fs::path file = folder.Path() / "image.png";
   std::string bytes("\x89PNG\r\n\x1a\n\0binary", 15);
   WriteFileAtomically(file, bytes);
-  EXPECT_EQ(Contents(file), bytes);
+  EXPECT_EQ(FileContents(file), bytes);
   WriteFileAtomically(file, "short");
-  EXPECT_EQ(Contents(file), "short");
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(FileContents(file), "short");
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
 }
 
 TEST(WriteFileAtomically, AFailureLeavesTheDestinationAsItWas) {
@@ -49,7 +38,7 @@ TEST(WriteFileAtomically, AFailureLeavesTheDestinationAsItWas) {
     }
   }
   EXPECT_TRUE(fs::is_directory(folderInTheWay / "inside"));
-  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+  EXPECT_EQ(folder.NamesIn().size(), 1u);
 }
 
 }  // namespace

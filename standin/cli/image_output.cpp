@@ -1,30 +1,37 @@
 #include "standin/cli/image_output.h"
 
-#include <cctype>
-#include <filesystem>
-
-#include "standin/cli/atomic_file.h"
 #include "standin/platform/platform_io.h"
-#include "standin/render/pfm_io.h"
 
 namespace standin {
 
-bool IsPfmPath(const std::string& path) {
-  std::string extension = PathFromUtf8(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".pfm";
-}
-
-void WriteColourImage(const std::string& path, const Image& linearColour) {
-  if (IsPfmPath(path)) {
-    return WriteFileAtomically(PathFromUtf8(path), EncodeColourPfm(linearColour));
+ColourImageFile::ColourImageFile(const std::string& place, int width, int height)
+    : width_(width), file_(PathFromUtf8(place)) {
+  if (HasExtension(file_.Place(), ".pfm")) {
+    pfm_ = std::make_unique<PfmWriter>(file_, width, height, 3);
+    floats_.resize(3 * static_cast<size_t>(width));
+  } else {
+    png_ = std::make_unique<PngWriter>(file_, width, height, PngLayout::kRgb8);
+    rgb_.resize(3 * static_cast<size_t>(width));
   }
-  WriteColourPng(path, linearColour);
 }
 
-void WriteHeightImage(const std::string& path, const GreyImage& heights, HeightRange range) {
-  if (IsPfmPath(path)) return WriteFileAtomically(PathFromUtf8(path), EncodeGreyPfm(heights));
-  WriteHeightPng(path, heights, range);
+void ColourImageFile::WriteRow(const Vector3* linearColour) {
+  if (png_) {
+    EncodeSrgbRow(linearColour, width_, rgb_.data());
+    return png_->WriteRow(rgb_.data());
+  }
+  for (int x = 0; x < width_; ++x) {
+    floats_[3 * x] = static_cast<float>(linearColour[x].x);
+    floats_[3 * x + 1] = static_cast<float>(linearColour[x].y);
+    floats_[3 * x + 2] = static_cast<float>(linearColour[x].z);
+  }
+  pfm_->WriteRow(floats_.data());
+}
+
+void ColourImageFile::Finish() {
+  if (png_) png_->Finish();
+  if (pfm_) pfm_->Finish();
+  MoveIntoPlace({&file_});
 }
 
 }  // namespace standin

@@ -9,9 +9,12 @@
 #include "standin/cli/command_registry.h"
 #include "standin/host/host_notices.h"
 #include "standin/platform/platform_io.h"
+#include "standin/render/output_file.h"
 #include "standin/resources/input_warning.h"
 
 int main(int argc, char** argv) {
+  // First, before any thread: an interrupt leaves no temporary file behind.
+  standin::CleanUpOnInterrupt(standin::RemoveTemporariesForExit);
   standin::UseUtf8Console();
   // Every text the program handles is UTF-8, its arguments too.
   std::vector<std::string> arguments = standin::Utf8Arguments(argc, argv);

@@ -143,7 +143,9 @@ void AddPressCommand(CLI::App& app) {
       ->add_option("--button", options->button,
                    "The button, by name: VERDANTA_COPY_TO_BUMP or VERDANTA_COPY_TO_DISPLACEMENT")
       ->required();
-  command->add_option("-o,--output", options->output, "Scene file to write")->required();
+  command
+      ->add_option("-o,--output", options->output, "Scene file to write; - for the standard output")
+      ->required();
   AddPluginFolderOption(*command, options->plugins);
   command->footer(
       std::string(

@@ -1,9 +1,10 @@
-// verdanta render: a lit planet as a PNG image, from the default planet or a scene document.
+// verdanta render: a lit planet as a PNG image (or a float map), from the default planet or a scene
+// document.
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "standin/cli/command_registry.h"
 #include "standin/cli/image_output.h"
@@ -14,8 +15,8 @@
 #include "standin/host/host.h"
 #include "standin/platform/platform_io.h"
 #include "standin/render/image_checksum.h"
-#include "standin/render/node_shading.h"
 #include "standin/render/prepared_shaders.h"
+#include "standin/render/rendered_view.h"
 #include "standin/render/renderer.h"
 
 namespace standin {
@@ -35,11 +36,6 @@ struct RenderOptions {
   std::string output = "planet.png";
   bool checksum = false;
 };
-
-// The shading of a node the render uses; null when it uses none.
-const SurfaceShading* Use(std::optional<NodeShading>& slot, const Node* shader) {
-  return shader ? &slot.emplace(*shader) : nullptr;
-}
 
 std::string Task(const RenderOptions& options) {
   return "rendering " + std::to_string(options.width) + "x" + std::to_string(options.height);
@@ -63,34 +59,30 @@ RenderSettings SettingsOf(const RenderOptions& options) {
 }
 
 void RunRender(const RenderOptions& options) {
-  CheckWritable(PathFromUtf8(options.output));
+  CheckOutputs({PathFromUtf8(options.output)}, InputsOf(options.scene), true);
   const RenderSettings settings = SettingsOf(options);
-  const bool colour = settings.view == ChannelView::kColour;
-  const bool bump = colour || settings.view == ChannelView::kBump;
-  const bool displacement = settings.displacement || settings.view == ChannelView::kDisplacement;
   Host host;
   host.Load(ResolvePluginFolder(options.scene.plugins));
   const OpenedScene scene =
-      OpenSceneInput(host, options.scene, {settings.view == ChannelView::kBump, displacement});
-  Node* const colourShader = colour ? scene.shaders.colour : nullptr;
-  Node* const bumpShader = bump ? scene.shaders.bump : nullptr;
-  Node* const displacementShader = displacement ? scene.shaders.displacement : nullptr;
-
-  SceneView view = ViewOf(*scene.sphereObject);
-  std::optional<NodeShading> colourShading, bumpShading, displacementShading;
-  view.colour = Use(colourShading, colourShader);
-  view.bump = Use(bumpShading, bumpShader);
-  view.displacement = Use(displacementShading, displacementShader);
-  Image image;
+      OpenSceneInput(host, options.scene,
+                     {settings.view == ChannelView::kBump, UsesDisplacementChannel(settings)});
+  const RenderedView rendered(scene.shaders, settings, *scene.sphereObject);
+  const PreparedShaders prepared(
+      rendered.Shaders(), LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
+  ColourImageFile image(options.output, settings.width, settings.height);
+  ExactChecksum checksum(settings.width, settings.height);
   {
-    const PreparedShaders prepared(
-        {colourShader, bumpShader, displacementShader},
-        LinearRenderSetup(scene.document, ResolveThreadCount(options.threads)));
     ProgressLine progress(Task(options));
-    image = Render(view, settings, progress.Reporter());
+    RenderRows(
+        rendered.View(), settings,
+        [&](int, const Vector3* row) {
+          image.WriteRow(row);
+          if (options.checksum) checksum.AddRow(row, settings.width);
+        },
+        progress.Reporter());
   }
-  WriteColourImage(options.output, image);
-  if (options.checksum) std::printf("%s\n", ChecksumText(ExactChecksum(image)).c_str());
+  image.Finish();
+  if (options.checksum) std::printf("%s\n", ChecksumText(checksum.Sum()).c_str());
 }
 
 void AddRenderCommand(CLI::App& app) {
@@ -100,7 +92,7 @@ void AddRenderCommand(CLI::App& app) {
   command
       ->add_option("-o,--output", options->output,
                    "Image file to write: PNG, or a float map of the linear colour when it ends "
-                   "in .pfm")
+                   "in .pfm; - for a PNG on the standard output (not a terminal)")
       ->capture_default_str();
   command->add_option("--width", options->width, "Image width in pixels")
       ->check(CLI::Range(1, kMaxImageSide))
@@ -130,8 +122,10 @@ void AddRenderCommand(CLI::App& app) {
       "when they change its terrain, its copies are brought into line as the buttons do.\n"
       "With SCENE the document's first material is rendered on the first sphere object drawn "
       "with it (its radius and matrix), or on a default sphere of radius 100 when none is.\n"
+      "The image is encoded row by row as it is rendered, so memory stays small at any size.\n"
       "Bad arguments, scenes or presets exit non-zero with a one-line reason; the image is "
-      "written whole or not at all.\n");
+      "written whole or not at all (an interrupt included), never over a file the render "
+      "reads, nor over a device or a pipe: - writes it to the standard output instead.\n");
   command->callback([options] { RunRender(*options); });
 }
 

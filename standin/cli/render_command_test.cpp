@@ -70,12 +70,6 @@ std::pair<int, int> BrighterAndDarker(const PngPixels& a, const PngPixels& b, in
   return counts;
 }
 
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 class RenderCommandTest : public ::testing::Test {
  protected:
   std::string OutputFile() const { return (folder.Path() / "planet.png").string(); }
@@ -257,6 +251,62 @@ TEST_F(RenderCommandTest, BadArgumentsFailWithOneLineAndWriteNothing) {
     fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
   }
 }
+
+// Nothing the render reads is written over, and no device is replaced with a file.
+TEST_F(RenderCommandTest, TheImageNeverReplacesAnInputOrADevice) {
+  const std::string scene = SavedPlanet("v.json", true);
+  const std::string sceneBytes = FileContents(scene);
+  const std::string preset = folder.Write("p.json", "{\"VERDANTA_SEED\": 4}").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {{scene, "-o", scene}, "cannot write '" + scene + "': it is the scene this run reads"},
+      {{"--preset", preset, "-o", preset},
+       "cannot write '" + preset + "': it is the preset this run reads"},
+  };
+#if !defined(_WIN32)
+  for (const std::string device : {"/dev/full", "/dev/null"}) {
+    cases.push_back({{"-o", device},
+                     "cannot write '" + device +
+                         "': not a regular file (a device or a pipe); name a file, or - for the "
+                         "standard output"});
+  }
+#endif
+  for (const Case& c : cases) {
+    const CommandResult result = Render(With({"--width", "8", "--height", "6"}, c.arguments));
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{"verdanta: error: " + c.reason});
+  }
+  EXPECT_EQ(FileContents(scene), sceneBytes);
+  EXPECT_EQ(FileContents(preset), "{\"VERDANTA_SEED\": 4}");
+}
+
+#if !defined(_WIN32)
+
+TEST_F(RenderCommandTest, DashWritesTheImageToTheStandardOutput) {
+  const std::vector<std::string> size = {"--width", "24", "--height", "18"};
+  RenderToPng(size);
+  const CommandResult piped = Render(With(size, {"-o", "-"}));
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, FileContents(OutputFile()));
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+// A file size limit stands in for a full disk.
+TEST_F(RenderCommandTest, AFullDiskSaysSoAndLeavesNothing) {
+  const CommandResult result =
+      RunShell(folder.Path(), "trap '' XFSZ; ulimit -f 8; " + VerdantaShellCommand() +
+                                  " render --plugins '" + VERDANTA_PLUGIN_DIR +
+                                  "' --width 200 --height 150 -o planet.png");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_EQ(MessageLines(result.err),
+            std::vector<std::string>{"verdanta: error: cannot write 'planet.png': File too large"});
+  EXPECT_TRUE(folder.NamesIn().empty());
+}
+
+#endif
 
 }  // namespace
 }  // namespace standin

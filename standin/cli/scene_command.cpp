@@ -33,7 +33,9 @@ void AddSceneCommand(CLI::App& app) {
   scene->require_subcommand(1);
   auto options = std::make_shared<SceneNewOptions>();
   CLI::App* create = scene->add_subcommand("new", "Write a new scene to start from");
-  create->add_option("-o,--output", options->output, "Scene file to write")->required();
+  create
+      ->add_option("-o,--output", options->output, "Scene file to write; - for the standard output")
+      ->required();
   AddPluginFolderOption(*create, options->plugins);
   create->footer(
       "The scene holds one standard material with a new Verdanta shader in its colour "

@@ -95,6 +95,8 @@ TEST(SceneNew, FailsWithOneLineAndWritesNothing) {
     cases.push_back(
         {folder.Path() / "locked" / "scene.json", VERDANTA_PLUGIN_DIR, "Permission denied"});
   }
+  // A device keeps being a device.
+  cases.push_back({"/dev/null", VERDANTA_PLUGIN_DIR, "not a regular file"});
 #endif
   const std::set<std::string> before = folder.NamesIn();
   for (const Case& c : cases) {
@@ -109,6 +111,15 @@ TEST(SceneNew, FailsWithOneLineAndWritesNothing) {
     EXPECT_TRUE(folder.NamesIn("locked").empty()) << c.reason;
   }
   fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
+}
+
+TEST(SceneNew, DashWritesTheSceneToTheStandardOutput) {
+  TemporaryFolder folder;
+  CommandResult result =
+      RunVerdanta({"scene", "new", "-o", "-", "--plugins", VERDANTA_PLUGIN_DIR}, {}, folder.Path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out)["format"], "verdanta-scene");
+  EXPECT_TRUE(folder.NamesIn().empty());
 }
 
 TEST(SceneNew, AsksForTheOutputFile) {

@@ -159,4 +159,12 @@ OpenedScene OpenSceneInput(Host& host, const SceneInput& input, ChannelNeeds nee
   return scene;
 }
 
+std::vector<InputFile> InputsOf(const SceneInput& input) {
+  std::vector<InputFile> inputs = {
+      {ResolvePluginFolder(input.plugins), "the plug-in folder", true}};
+  if (!input.sceneFile.empty()) inputs.push_back({PathFromUtf8(input.sceneFile), "the scene"});
+  if (!input.preset.empty()) inputs.push_back({PathFromUtf8(input.preset), "the preset"});
+  return inputs;
+}
+
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/cli/output_check.h"
 #include "standin/host/host.h"
 #include "standin/render/material_view.h"
 #include "standin/scene/document.h"
@@ -43,5 +44,9 @@ struct OpenedScene {
 // Throws with a one-line reason for a bad scene, preset or edit, or a needed channel that
 // holds no shader.
 OpenedScene OpenSceneInput(Host& host, const SceneInput& input, ChannelNeeds needs);
+
+// What a run with this input reads, which its outputs may not replace: the plug-in folder, and
+// the scene and preset when named.
+std::vector<InputFile> InputsOf(const SceneInput& input);
 
 }  // namespace standin

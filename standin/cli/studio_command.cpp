@@ -8,7 +8,6 @@
 #include "standin/cli/atomic_file.h"
 #include "standin/cli/command_registry.h"
 #include "standin/cli/plugin_folder.h"
-#include "standin/cli/stop_signals.h"
 #include "standin/host/host.h"
 #include "standin/platform/platform_io.h"
 #include "standin/scene/planet_scene.h"
@@ -42,7 +41,7 @@ std::string Url(const std::string& address, int port) {
 
 void RunStudio(const StudioOptions& options) {
   std::atomic<StudioServer*> serving{nullptr};
-  const StopSignals signals([&serving] {
+  const InterruptRequestsStop signals([&serving] {
     if (StudioServer* server = serving.load()) server->Stop();
   });
   Host host;

@@ -2,46 +2,39 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace standin {
 
-namespace {
-
-void AppendFloat(std::string& bytes, double value) {
-  const float sample = static_cast<float>(value);
-  uint32_t bits = 0;
-  std::memcpy(&bits, &sample, sizeof bits);
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(bits >> shift));
-}
-
-// A negative scale says little-endian.
-std::string Header(const char* kind, int width, int height) {
-  return std::string(kind) + "\n" + std::to_string(width) + " " + std::to_string(height) +
-         "\n-1.0\n";
-}
-
-template <typename Pixel, typename Append>
-std::string Encode(const char* kind, int channels, const Raster<Pixel>& raster, Append append) {
-  std::string bytes = Header(kind, raster.width, raster.height);
-  bytes.reserve(bytes.size() + raster.pixels.size() * channels * sizeof(float));
-  for (int y = raster.height - 1; y >= 0; --y) {
-    for (int x = 0; x < raster.width; ++x) append(bytes, raster.At(x, y));
+PfmWriter::PfmWriter(OutputFile& file, int width, int height, int channels)
+    : file_(file),
+      height_(height),
+      rowBytes_(static_cast<size_t>(width) * channels * sizeof(float)),
+      bytes_(rowBytes_) {
+  if (file.IsStandardOutput()) {
+    file.Fail("a float map is written from the bottom row up; name a file instead");
   }
-  return bytes;
+  // A negative scale says little-endian.
+  const std::string header = std::string(channels == 3 ? "PF" : "Pf") + "\n" +
+                             std::to_string(width) + " " + std::to_string(height) + "\n-1.0\n";
+  file_.Write(header.data(), header.size());
+  headerBytes_ = header.size();
 }
 
-}  // namespace
-
-std::string EncodeColourPfm(const Image& linearColour) {
-  return Encode("PF", 3, linearColour, [](std::string& bytes, const Vector3& colour) {
-    AppendFloat(bytes, colour.x);
-    AppendFloat(bytes, colour.y);
-    AppendFloat(bytes, colour.z);
-  });
+void PfmWriter::WriteRow(const float* samples) {
+  for (size_t i = 0; i < rowBytes_ / sizeof(float); ++i) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &samples[i], sizeof bits);
+    for (int byte = 0; byte < 4; ++byte) bytes_[4 * i + byte] = (bits >> (8 * byte)) & 0xff;
+  }
+  const int fromBottom = height_ - 1 - rows_++;
+  file_.Seek(headerBytes_ + static_cast<uint64_t>(fromBottom) * rowBytes_);
+  file_.Write(bytes_.data(), bytes_.size());
 }
 
-std::string EncodeGreyPfm(const GreyImage& values) {
-  return Encode("Pf", 1, values, AppendFloat);
+void PfmWriter::Finish() {
+  if (rows_ != height_) file_.Fail("the float map ended before its last row");
+  file_.Finish();
 }
 
 }  // namespace standin

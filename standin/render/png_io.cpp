@@ -1,18 +1,13 @@
 #include "standin/render/png_io.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-#include <system_error>
+#include <exception>
 
 #include "standin/platform/platform_io.h"
 #include "standin/resources/input_error.h"
@@ -22,78 +17,30 @@ namespace standin {
 namespace {
 
 const char kWholeFile[] = "/";
-std::atomic<unsigned> temporaryCount{0};
 
-std::string SystemError() {
-  return std::strerror(errno);
+// libpng reports errors by a long jump back to the call that set it up: each call goes
+// through here, and nothing between this frame and libpng's needs destroying.
+template <typename Call>
+bool Guarded(png_structp png, Call call) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  call();
+  return true;
 }
 
-// A file opened beside the target that replaces it on Commit, and is removed otherwise.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) : target_(target) {
-    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      path_ = PathFromUtf8(target + ".tmp" + std::to_string(getpid()) + "-" +
-                           std::to_string(temporaryCount++));
-      file_ = CreateNewFile(path_);
-      if (!file_ && errno != EEXIST) break;
-    }
-    if (!file_) throw InputError(target, kWholeFile, "cannot write the image: " + SystemError());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (file_) std::fclose(file_);
-    std::error_code ignored;
-    if (!committed_) std::filesystem::remove(path_, ignored);
-  }
-
-  FILE* File() const { return file_; }
-
-  void Commit() {
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) Fail("cannot write the image: " + SystemError());
-    // std::rename refuses to replace a file on Windows; this one replaces it everywhere.
-    std::error_code error;
-    std::filesystem::rename(path_, PathFromUtf8(target_), error);
-    if (error) Fail("cannot replace the file: " + error.message());
-    committed_ = true;
-  }
-
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw InputError(target_, kWholeFile, message);
-  }
-
- private:
-  std::string target_;
-  std::filesystem::path path_;
-  FILE* file_ = nullptr;
-  bool committed_ = false;
-};
-
-png_image Describe(int width, int height, png_uint_32 format) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = format;
-  return image;
+// libpng's message of the last error, kept instead of printed.
+void KeepError(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
+  *kept = message;
+  png_longjmp(png, 1);
 }
 
-template <typename Sample>
-void WritePng(const std::string& path, int width, int height, png_uint_32 format,
-              const std::vector<Sample>& samples) {
-  TemporaryFile temporary(path);
-  png_image image = Describe(width, height, format);
-  const bool written =
-      png_image_write_to_stdio(&image, temporary.File(), 0, samples.data(), 0, nullptr) != 0;
-  const std::string message = image.message;
-  png_image_free(&image);
-  if (!written) temporary.Fail("cannot encode the image: " + message);
-  temporary.Commit();
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+bool LittleEndian() {
+  const uint16_t probe = 1;
+  uint8_t first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
 }
 
 }  // namespace
@@ -104,59 +51,175 @@ uint8_t EncodeSrgb8(double linear) {
   return static_cast<uint8_t>(std::lround(encoded * 255.0));
 }
 
+void EncodeSrgbRow(const Vector3* linear, int width, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x) {
+    rgb[3 * x] = EncodeSrgb8(linear[x].x);
+    rgb[3 * x + 1] = EncodeSrgb8(linear[x].y);
+    rgb[3 * x + 2] = EncodeSrgb8(linear[x].z);
+  }
+}
+
 uint16_t EncodeHeight16(double height, HeightRange range) {
   const double unit = (height - range.low) / (range.high - range.low);
   const double x = std::isnan(unit) ? 0.0 : std::clamp(unit, 0.0, 1.0);
   return static_cast<uint16_t>(std::lround(x * 65535.0));
 }
 
-void WriteColourPng(const std::string& path, const Image& linearColour) {
-  std::vector<uint8_t> samples;
-  samples.reserve(linearColour.pixels.size() * 3);
-  for (const Vector3& pixel : linearColour.pixels) {
-    for (double component : {pixel.x, pixel.y, pixel.z}) samples.push_back(EncodeSrgb8(component));
+// ---------------------------------------------------------------- writing
+
+struct PngWriter::Encoder {
+  OutputFile& file;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string error;      // libpng's message
+  std::string fileError;  // the file's, which says more
+  bool failed = false;
+
+  explicit Encoder(OutputFile& output) : file(output) {
+    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, IgnoreWarning);
+    if (png) info = png_create_info_struct(png);
+    if (!png || !info) file.Fail("out of memory for the image encoder");
+    png_set_write_fn(png, this, WriteBytes, FlushNothing);
   }
-  WritePng(path, linearColour.width, linearColour.height, PNG_FORMAT_RGB, samples);
+  ~Encoder() { png_destroy_write_struct(&png, &info); }
+
+  static void WriteBytes(png_structp png, png_bytep bytes, png_size_t size) {
+    auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
+    try {
+      encoder->file.Write(bytes, size);
+    } catch (const std::exception& failure) {
+      encoder->fileError = failure.what();
+    }
+    if (!encoder->fileError.empty()) png_error(png, "write failed");
+  }
+  static void FlushNothing(png_structp) {}
+
+  // Rethrows what stopped libpng: the file's own error, or the encoder's.
+  template <typename Call>
+  void Run(Call call) {
+    if (failed) file.Fail("the image encoder stopped at an earlier error");
+    if (Guarded(png, call)) return;
+    failed = true;
+    if (!fileError.empty()) throw std::runtime_error(fileError);
+    file.Fail("cannot encode the image: " + error);
+  }
+};
+
+PngWriter::PngWriter(OutputFile& file, int width, int height, PngLayout layout,
+                     const std::map<std::string, std::string>& texts)
+    : encoder_(std::make_unique<Encoder>(file)) {
+  std::vector<png_text> chunks;
+  for (const auto& [keyword, text] : texts) {
+    png_text chunk{};
+    chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+    chunk.key = const_cast<char*>(keyword.c_str());
+    chunk.text = const_cast<char*>(text.c_str());
+    chunk.text_length = text.size();
+    chunks.push_back(chunk);
+  }
+  const bool grey = layout == PngLayout::kGrey16;
+  png_structp png = encoder_->png;
+  png_infop info = encoder_->info;
+  encoder_->Run([&] {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 grey ? 16 : 8, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Colour is sRGB and heights are linear; a normal map's bytes are no colour at all, and
+    // a reader that took them for one would convert them.
+    if (layout == PngLayout::kRgb8) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (grey) png_set_gAMA(png, info, 1.0);
+    if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
+    png_write_info(png, info);
+    if (grey && LittleEndian()) png_set_swap(png);
+  });
 }
 
-void WriteHeightPng(const std::string& path, const GreyImage& heights, HeightRange range) {
-  if (!(std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high)) {
-    throw std::invalid_argument("the height range needs finite bounds, low below high");
-  }
-  std::vector<uint16_t> samples;
-  samples.reserve(heights.pixels.size());
-  for (double height : heights.pixels) samples.push_back(EncodeHeight16(height, range));
-  // Linear 16-bit grey: the samples are stored as they are, with no gamma applied.
-  WritePng(path, heights.width, heights.height, PNG_FORMAT_LINEAR_Y, samples);
+PngWriter::~PngWriter() = default;
+
+void PngWriter::WriteRow(const void* row) {
+  png_structp png = encoder_->png;
+  encoder_->Run([&] { png_write_row(png, static_cast<png_const_bytep>(row)); });
 }
+
+void PngWriter::Finish() {
+  png_structp png = encoder_->png;
+  encoder_->Run([&] { png_write_end(png, nullptr); });
+  encoder_->file.Finish();
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+struct Decoder {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string error = "not a PNG file";
+
+  explicit Decoder(const std::string& path) {
+    file = OpenFile(PathFromUtf8(path), "rb");
+    if (!file)
+      throw InputError(path, kWholeFile,
+                       "cannot read the image: " + std::string(std::strerror(errno)));
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, IgnoreWarning);
+    if (png) info = png_create_info_struct(png);
+    if (png && info) png_init_io(png, file);
+  }
+  ~Decoder() {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+  }
+};
+
+}  // namespace
 
 PngPixels ReadPng(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFile(PathFromUtf8(path), "rb"),
-                                                             std::fclose);
-  if (!file) throw InputError(path, kWholeFile, "cannot read the image: " + SystemError());
-  png_image image = Describe(0, 0, 0);
-  if (!png_image_begin_read_from_stdio(&image, file.get())) {
-    throw InputError(path, kWholeFile, std::string("cannot read the image: ") + image.message);
-  }
+  Decoder decoder(path);
+  png_structp png = decoder.png;
+  png_infop info = decoder.info;
   PngPixels pixels;
-  pixels.width = static_cast<int>(image.width);
-  pixels.height = static_cast<int>(image.height);
-  pixels.channels = (image.format & PNG_FORMAT_FLAG_COLOR) ? 3 : 1;
-  pixels.bitDepth = (image.format & PNG_FORMAT_FLAG_LINEAR) ? 16 : 8;
-  image.format &= PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_LINEAR;
-  const size_t count = static_cast<size_t>(pixels.width) * pixels.height * pixels.channels;
-  bool read;
-  if (pixels.bitDepth == 16) {
-    pixels.samples.resize(count);
-    read = png_image_finish_read(&image, nullptr, pixels.samples.data(), 0, nullptr) != 0;
-  } else {
-    std::vector<uint8_t> bytes(count);
-    read = png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) != 0;
-    pixels.samples.assign(bytes.begin(), bytes.end());
+  const auto fail = [&] {
+    throw InputError(path, kWholeFile, "cannot read the image: " + decoder.error);
+  };
+  if (!png || !info) fail();
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = 0;
+  if (!Guarded(png, [&] {
+        png_read_info(png, info);
+        png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+      })) {
+    fail();
   }
-  const std::string message = image.message;
-  png_image_free(&image);
-  if (!read) throw InputError(path, kWholeFile, "cannot read the image: " + message);
+  const bool rgb8 = colourType == PNG_COLOR_TYPE_RGB && bitDepth == 8;
+  const bool grey16 = colourType == PNG_COLOR_TYPE_GRAY && bitDepth == 16;
+  if (!rgb8 && !grey16) {
+    decoder.error = "not 8-bit RGB or 16-bit grey";
+    fail();
+  }
+  pixels.width = static_cast<int>(width);
+  pixels.height = static_cast<int>(height);
+  pixels.channels = rgb8 ? 3 : 1;
+  pixels.bitDepth = bitDepth;
+  const size_t rowSamples = static_cast<size_t>(width) * pixels.channels;
+  std::vector<uint8_t> row(rowSamples * (bitDepth / 8));
+  pixels.samples.reserve(rowSamples * height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    if (!Guarded(png, [&] { png_read_row(png, row.data(), nullptr); })) fail();
+    for (size_t i = 0; i < rowSamples; ++i) {
+      pixels.samples.push_back(grey16 ? static_cast<uint16_t>(row[2 * i] << 8 | row[2 * i + 1])
+                                      : row[i]);
+    }
+  }
+  png_textp texts = nullptr;
+  int count = 0;
+  if (!Guarded(png, [&] {
+        png_read_end(png, info);
+        png_get_text(png, info, &texts, &count);
+      })) {
+    fail();
+  }
+  for (int i = 0; i < count; ++i) pixels.texts[texts[i].key] = texts[i].text;
   return pixels;
 }
 

@@ -11,8 +11,14 @@
 #include "standin/resources/input_error.h"
 #include "standin/testing/temporary_folder.h"
 
+#if !defined(_WIN32)
+#include "standin/render/file_size_limit.h"
+#endif
+
 namespace standin {
 namespace {
+
+namespace fs = std::filesystem;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -42,103 +48,105 @@ TEST(EncodeHeight16, RangeMapsOntoSixteenBits) {
   }
 }
 
-TEST(PngFile, ColourRoundTrip) {
+// Writes rows of `layout` through PngWriter and moves the file into place.
+template <typename Sample>
+fs::path WritePng(const TemporaryFolder& folder, int width, PngLayout layout,
+                  const std::vector<std::vector<Sample>>& rows,
+                  const std::map<std::string, std::string>& texts = {}) {
+  const fs::path place = folder.Path() / "image.png";
+  OutputFile file(place);
+  PngWriter png(file, width, static_cast<int>(rows.size()), layout, texts);
+  for (const std::vector<Sample>& row : rows) png.WriteRow(row.data());
+  png.Finish();
+  MoveIntoPlace({&file});
+  return place;
+}
+
+TEST(PngWriter, ColourRowsRoundTrip) {
   const TemporaryFolder folder;
-  Image image(3, 2);
-  image.pixels = {{0, 0.5, 1},     {0.25, 0.75, 2}, {-1, 0.001, 0.9},
-                  {0.1, 0.2, 0.3}, {1, 1, 1},       {kNaN, 0.6, 0.05}};
-  const std::string path = (folder.Path() / "planet.png").string();
-  WriteColourPng(path, image);
-  const PngPixels read = ReadPng(path);
+  const std::vector<Vector3> linear = {{0, 0.5, 1}, {0.25, 0.75, 2}, {kNaN, 0.001, 0.9}};
+  std::vector<uint8_t> rgb(9);
+  EncodeSrgbRow(linear.data(), 3, rgb.data());
+  const std::vector<uint8_t> second = {1, 2, 3, 250, 251, 252, 0, 128, 255};
+  const PngPixels read =
+      ReadPng(WritePng<uint8_t>(folder, 3, PngLayout::kRgb8, {rgb, second}).string());
   EXPECT_EQ(read.width, 3);
   EXPECT_EQ(read.height, 2);
   EXPECT_EQ(read.channels, 3);
   EXPECT_EQ(read.bitDepth, 8);
   ASSERT_EQ(read.samples.size(), 18u);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const Vector3& p = image.pixels[i];
-    EXPECT_EQ(read.samples[3 * i], EncodeSrgb8(p.x)) << i;
-    EXPECT_EQ(read.samples[3 * i + 1], EncodeSrgb8(p.y)) << i;
-    EXPECT_EQ(read.samples[3 * i + 2], EncodeSrgb8(p.z)) << i;
+  for (size_t i = 0; i < linear.size(); ++i) {
+    EXPECT_EQ(read.samples[3 * i], EncodeSrgb8(linear[i].x)) << i;
+    EXPECT_EQ(read.samples[3 * i + 1], EncodeSrgb8(linear[i].y)) << i;
+    EXPECT_EQ(read.samples[3 * i + 2], EncodeSrgb8(linear[i].z)) << i;
   }
+  EXPECT_EQ(std::vector<uint16_t>(read.samples.begin() + 9, read.samples.end()),
+            std::vector<uint16_t>(second.begin(), second.end()));
 }
 
-TEST(PngFile, HeightRoundTrip) {
+TEST(PngWriter, GreyRowsRoundTripWithTheirTexts) {
   const TemporaryFolder folder;
-  GreyImage heights(4, 3);
-  for (size_t i = 0; i < heights.pixels.size(); ++i) heights.pixels[i] = -0.2 + 0.13 * i;
-  const HeightRange range{-0.1, 1.2};
-  const std::string path = (folder.Path() / "height.png").string();
-  WriteHeightPng(path, heights, range);
-  const PngPixels read = ReadPng(path);
-  EXPECT_EQ(read.width, 4);
-  EXPECT_EQ(read.height, 3);
+  const std::vector<std::vector<uint16_t>> rows = {{0, 1, 256, 65535}, {258, 513, 32768, 7}};
+  const PngPixels read = ReadPng(
+      WritePng(folder, 4, PngLayout::kGrey16, rows, {{"HeightRange", "-0.5:2.25"}}).string());
   EXPECT_EQ(read.channels, 1);
   EXPECT_EQ(read.bitDepth, 16);
-  ASSERT_EQ(read.samples.size(), 12u);
-  for (size_t i = 0; i < heights.pixels.size(); ++i) {
-    EXPECT_EQ(read.samples[i], EncodeHeight16(heights.pixels[i], range)) << i;
+  EXPECT_EQ(read.samples, std::vector<uint16_t>({0, 1, 256, 65535, 258, 513, 32768, 7}));
+  EXPECT_EQ(read.texts, (std::map<std::string, std::string>{{"HeightRange", "-0.5:2.25"}}));
+}
+
+// Only colour says it is sRGB: a reader that took normals or heights for sRGB would convert them.
+TEST(PngWriter, OnlyColourIsMarkedAsSrgb) {
+  const TemporaryFolder folder;
+  for (const PngLayout layout : {PngLayout::kRgb8, PngLayout::kRgb8Data, PngLayout::kGrey16}) {
+    const std::vector<std::vector<uint16_t>> rows(1, std::vector<uint16_t>(3));
+    const std::string bytes = FileContents(WritePng(folder, 2, layout, rows));
+    EXPECT_EQ(bytes.find("sRGB") != std::string::npos, layout == PngLayout::kRgb8);
+    EXPECT_EQ(bytes.find("gAMA") != std::string::npos, layout == PngLayout::kGrey16);
   }
-  EXPECT_EQ(read.samples.front(), 0);
-  EXPECT_EQ(read.samples.back(), 65535);
 }
 
-TEST(PngFile, WriteReplacesAnOldFileWhole) {
+TEST(PngWriter, TooFewRowsIsAnErrorAndLeavesNothing) {
   const TemporaryFolder folder;
-  const std::string path = (folder.Path() / "planet.png").string();
-  WriteColourPng(path, Image(5, 5));
-  Image white(2, 1);
-  white.pixels = {{1, 1, 1}, {1, 1, 1}};
-  WriteColourPng(path, white);
-  const PngPixels read = ReadPng(path);
-  EXPECT_EQ(read.width, 2);
-  EXPECT_EQ(read.samples, std::vector<uint16_t>(6, 255));
-}
-
-TEST(PngFile, UnwritablePathIsAOneLineInputError) {
-  const TemporaryFolder folder;
-  const std::string path = (folder.Path() / "no such folder" / "planet.png").string();
-  try {
-    WriteColourPng(path, Image(2, 2));
-    FAIL() << "wrote into a missing folder";
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_NE(message.find(path), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  {
+    OutputFile file(folder.Path() / "image.png");
+    PngWriter png(file, 2, 3, PngLayout::kRgb8);
+    const uint8_t row[6] = {};
+    png.WriteRow(row);
+    EXPECT_THROW(png.Finish(), std::runtime_error);
   }
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
-TEST(PngFile, FailedWriteLeavesTheOldFileAndNoLitter) {
-  const TemporaryFolder folder;
-  const std::string path = (folder.Path() / "planet.png").string();
-  Image old(2, 2);
-  old.pixels.assign(4, {0.5, 0.5, 0.5});
-  WriteColourPng(path, old);
-  EXPECT_THROW(WriteColourPng(path, Image()), InputError);  // nothing to encode
-  EXPECT_EQ(ReadPng(path).samples, std::vector<uint16_t>(12, EncodeSrgb8(0.5)));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
+#if !defined(_WIN32)
 
-TEST(PngFile, DirectoryInTheWayIsAnInputError) {
+// Today a full disk reads "cannot encode the image: Write Error"; the system's reason, with
+// the file's name, says what happened.
+TEST(PngWriter, AFullDiskIsReportedAsTheSystemSaysIt) {
   const TemporaryFolder folder;
-  std::filesystem::create_directory(folder.Path() / "planet.png");
-  EXPECT_THROW(WriteColourPng((folder.Path() / "planet.png").string(), Image(1, 1)), InputError);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
-
-TEST(PngFile, HeightRangeMustBeOrderedAndFinite) {
-  const TemporaryFolder folder;
-  const std::string path = (folder.Path() / "height.png").string();
-  for (const HeightRange range : {HeightRange{1, 1}, HeightRange{2, 1}, HeightRange{kNaN, 1}}) {
-    EXPECT_THROW(WriteHeightPng(path, GreyImage(1, 1), range), std::invalid_argument);
+  const fs::path place = folder.Path() / "image.png";
+  std::string message;
+  {
+    OutputFile file(place);
+    const FileSizeLimit limit(4096);
+    try {
+      const int width = 512;
+      PngWriter png(file, width, width, PngLayout::kGrey16);
+      std::vector<uint16_t> row(width);
+      for (int y = 0; y < width; ++y) {
+        for (int x = 0; x < width; ++x) row[x] = static_cast<uint16_t>(x * 7919 + y * 104729);
+        png.WriteRow(row.data());
+      }
+      png.Finish();
+    } catch (const std::runtime_error& error) {
+      message = error.what();
+    }
   }
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(message, "cannot write '" + place.string() + "': File too large");
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
+
+#endif
 
 TEST(ReadPng, RefusesWhatIsNotAPng) {
   const TemporaryFolder folder;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "standin/render/bump.h"
 #include "standin/render/displacement.h"
@@ -14,7 +15,6 @@ using namespace geometry;
 
 namespace {
 
-constexpr int kTileSize = 32;
 constexpr double kAmbient = 0.05;
 const Vector3 kPlainSurface{1.0, 1.0, 1.0};
 
@@ -101,17 +101,37 @@ void CheckSettings(const RenderSettings& settings) {
 
 }  // namespace
 
-Image Render(const SceneView& scene, const RenderSettings& settings, const TileProgress& progress) {
+void RenderRows(const SceneView& scene, const RenderSettings& settings, const ImageRowTaker& take,
+                const RowProgress& progress) {
   CheckSettings(settings);
-  Image image(settings.width, settings.height);
   const PixelShader shader(scene, settings);
-  RunTiles(
-      SplitIntoTiles(settings.width, settings.height, kTileSize), settings.threads,
-      [&](const Tile& tile, int threadIndex) {
-        for (int y = tile.y0; y < tile.y1; ++y) {
-          for (int x = tile.x0; x < tile.x1; ++x) image.At(x, y) = shader.Shade(x, y, threadIndex);
+  const int width = settings.width;
+  const int rowsPerBlock = RowsPerBlock(width);
+  std::vector<Image> blocks(RowSlots(settings.threads), Image(width, rowsPerBlock));
+  RunRows(
+      0, settings.height, rowsPerBlock, settings.threads,
+      [&](const RowBlock& block, int threadIndex) {
+        Image& rows = blocks[block.slot];
+        for (int y = block.y0; y < block.y1; ++y) {
+          for (int x = 0; x < width; ++x) {
+            rows.At(x, y - block.y0) = shader.Shade(x, y, threadIndex);
+          }
         }
       },
+      [&](const RowBlock& block) {
+        for (int y = block.y0; y < block.y1; ++y) {
+          take(y, &blocks[block.slot].At(0, y - block.y0));
+        }
+      },
+      progress);
+}
+
+Image Render(const SceneView& scene, const RenderSettings& settings, const RowProgress& progress) {
+  CheckSettings(settings);
+  Image image(settings.width, settings.height);
+  RenderRows(
+      scene, settings,
+      [&](int y, const Vector3* row) { std::copy(row, row + settings.width, &image.At(0, y)); },
       progress);
   return image;
 }

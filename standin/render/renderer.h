@@ -4,9 +4,9 @@
 
 #include "standin/render/camera.h"
 #include "standin/render/image.h"
+#include "standin/render/row_pipeline.h"
 #include "standin/render/sphere.h"
 #include "standin/render/surface_shading.h"
-#include "standin/render/tile_pool.h"
 
 namespace standin {
 
@@ -35,10 +35,18 @@ struct SceneView {
   const SurfaceShading* displacement = nullptr;  // null: the sphere as it is
 };
 
+// A finished row of linear colour: `settings.width` pixels.
+using ImageRowTaker = std::function<void(int y, const Vector3* row)>;
+
 // Black where the ray misses. Each pixel depends on its coordinates alone, so the image is the
-// same, bit for bit, whatever the number of threads. Throws std::invalid_argument for an empty
-// image size or a zero light direction.
+// same, bit for bit, whatever the number of threads. The rows reach `take` in order from the
+// top, on the calling thread, as they are made: only a few are held at a time. Throws
+// std::invalid_argument for an empty image size or a zero light direction.
+void RenderRows(const SceneView& scene, const RenderSettings& settings, const ImageRowTaker& take,
+                const RowProgress& progress = {});
+
+// The whole image in memory.
 Image Render(const SceneView& scene, const RenderSettings& settings,
-             const TileProgress& progress = {});
+             const RowProgress& progress = {});
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 #include "standin/testing/synthetic_shadings.h"
@@ -163,6 +164,32 @@ TEST(Render, SunkenDisplacementShrinksThePlanet) {
   const int whole = coveredAcross(false);
   const int shrunk = coveredAcross(true);
   EXPECT_NEAR(shrunk, whole * 0.7, 3.0);
+}
+
+// Rows reach the writer while later ones are still to be rendered, so memory does not grow
+// with the image.
+TEST(RenderRows, RowsArriveInOrderWhileTheRestAreStillRendering) {
+  class Counting : public SurfaceShading {
+   public:
+    Vector3 Sample(const ChannelSample&) const override {
+      ++samples;
+      return {1, 1, 1};
+    }
+    mutable std::atomic<size_t> samples{0};
+  } colour;
+  SceneView scene;
+  scene.colour = &colour;
+  RenderSettings settings = Small(400);
+  settings.threads = 2;
+  int next = 0;
+  size_t samplesAtFirstRow = 0;
+  RenderRows(scene, settings, [&](int y, const Vector3* row) {
+    EXPECT_EQ(y, next++);
+    if (y == 0) samplesAtFirstRow = colour.samples;
+    EXPECT_TRUE(IsBlack(row[0]));
+  });
+  EXPECT_EQ(next, 400);
+  EXPECT_LT(samplesAtFirstRow, colour.samples / 4);
 }
 
 TEST(Render, RefusesAnEmptyImageOrNoLight) {

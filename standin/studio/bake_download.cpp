@@ -9,8 +9,9 @@
 #include <system_error>
 
 #include "standin/render/bake.h"
+#include "standin/render/baked_maps.h"
+#include "standin/render/material_view.h"
 #include "standin/render/node_shading.h"
-#include "standin/render/png_io.h"
 #include "standin/render/prepared_shaders.h"
 #include "standin/studio/request_error.h"
 
@@ -20,21 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The PNG writers write files: one of the studio's own, never a name from the browser,
+// The map writers write files: one of the studio's own, never a name from the browser,
 // removed once read.
-class ScratchFile {
+class DownloadFile {
  public:
-  ScratchFile() {
+  DownloadFile() {
     static std::atomic<int> counter{0};
     path_ = fs::temp_directory_path() / ("verdanta-studio-" + std::to_string(getpid()) + "-" +
                                          std::to_string(counter++) + ".png");
   }
-  ~ScratchFile() {
+  ~DownloadFile() {
     std::error_code ignored;
     fs::remove(path_, ignored);
   }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
+  DownloadFile(const DownloadFile&) = delete;
+  DownloadFile& operator=(const DownloadFile&) = delete;
 
   std::string Path() const { return path_.string(); }
   std::string Bytes() const {
@@ -48,8 +49,6 @@ class ScratchFile {
   fs::path path_;
 };
 
-constexpr HeightRange kHeightRange{0.0, 2.0};
-
 }  // namespace
 
 std::string BakePng(const PreviewScene& scene, BakedMap map, int width, int height) {
@@ -59,17 +58,28 @@ std::string BakePng(const PreviewScene& scene, BakedMap map, int width, int heig
                            ? "the colour channel holds no shader"
                            : "the bump channel holds no shader: press Copy to Bump Channel");
   }
-  const BakeSettings settings{width, height, 0};
-  ScratchFile file;
+  DownloadFile file;
+  MapPlan plan;
+  (map == BakedMap::kColour ? plan.colour : plan.heights.emplace_back()) = file.Path();
+  BakeSettings settings;
+  settings.width = width;
+  settings.height = height;
+  settings.sphere = ViewOf(*scene.sphereObject).sphere;
+  plan.sphereRadius = settings.sphere.radius;
   {
     const PreparedShaders prepared({shader},
                                    LinearRenderSetup(scene.document, ResolveThreadCount(0)));
-    if (map == BakedMap::kColour) {
-      WriteColourPng(file.Path(), BakeColour(NodeShading(*shader), settings));
-    } else {
-      WriteHeightPng(file.Path(), BakeHeight(NodeShading(*shader), HeightChannel::kBump, settings),
-                     kHeightRange);
-    }
+    const NodeShading shading(*shader);
+    const BakeShadings shadings{map == BakedMap::kColour ? &shading : nullptr,
+                                map == BakedMap::kHeight ? &shading : nullptr,
+                                HeightChannel::kBump};
+    MapFiles maps(plan, width, height, std::nullopt);
+    MapRow converted(width);
+    BakeRows(shadings, settings, [&](const BakedRow& row) {
+      converted.From(row);
+      maps.TakeRow(row.y, converted.rgb.data(), converted.heights.data());
+    });
+    maps.Finish();
   }
   return file.Bytes();
 }

@@ -1,5 +1,6 @@
 // Bakes of the studio's scene for the page to download, as `verdanta bake` writes them: the
-// colour map as 8-bit sRGB PNG, the bump channel's heights as 16-bit grey PNG over 0 to 2.
+// colour map as 8-bit sRGB PNG, the bump channel's heights as 16-bit grey PNG spread over their
+// baked range (stored in its text HeightRange), both sampled on the scene's sphere.
 #pragma once
 
 #include <string>

@@ -1,10 +1,8 @@
 #include "standin/studio/preview_renderer.h"
 
-#include <optional>
-
-#include "standin/render/node_shading.h"
 #include "standin/render/png_io.h"
 #include "standin/render/prepared_shaders.h"
+#include "standin/render/rendered_view.h"
 
 namespace standin {
 
@@ -12,10 +10,6 @@ namespace {
 
 // Thrown from the progress report to leave a render whose result nobody wants any more.
 struct RenderStopped {};
-
-const SurfaceShading* Use(std::optional<NodeShading>& slot, const Node* shader) {
-  return shader ? &slot.emplace(*shader) : nullptr;
-}
 
 std::vector<uint8_t> Srgb8(const Image& image) {
   std::vector<uint8_t> rgb;
@@ -116,32 +110,20 @@ bool PreviewRenderer::RenderPasses(uint64_t change, const PreviewView& view) {
     Publish({0, true, 0, 0, {}, missing, 0});
     return true;
   }
-  const bool colour = view.channel == ChannelView::kColour;
-  const bool bump = colour || view.channel == ChannelView::kBump;
-  const bool displacement = view.displacement || view.channel == ChannelView::kDisplacement;
-  Node* const colourShader = colour ? scene.shaders.colour : nullptr;
-  Node* const bumpShader = bump ? scene.shaders.bump : nullptr;
-  Node* const displacementShader = displacement ? scene.shaders.displacement : nullptr;
-
-  SceneView sceneView = ViewOf(*scene.sphereObject);
-  std::optional<NodeShading> colourShading, bumpShading, displacementShading;
-  sceneView.colour = Use(colourShading, colourShader);
-  sceneView.bump = Use(bumpShading, bumpShader);
-  sceneView.displacement = Use(displacementShading, displacementShader);
-  const TileProgress stopWhenOutdated = [&](int, int) {
+  RenderSettings settings;
+  settings.threads = threads_;
+  settings.view = view.channel;
+  settings.displacement = view.displacement;
+  const RenderedView rendered(scene.shaders, settings, *scene.sphereObject);
+  const RowProgress stopWhenOutdated = [&](int, int) {
     if (Outdated(change)) throw RenderStopped{};
   };
   try {
-    const PreparedShaders prepared({colourShader, bumpShader, displacementShader},
-                                   LinearRenderSetup(scene.document, threads_));
+    const PreparedShaders prepared(rendered.Shaders(), LinearRenderSetup(scene.document, threads_));
     for (const bool refined : {false, true}) {
-      RenderSettings settings;
       settings.width = refined ? view.width : (view.width + kCoarseDivisor - 1) / kCoarseDivisor;
       settings.height = refined ? view.height : (view.height + kCoarseDivisor - 1) / kCoarseDivisor;
-      settings.threads = threads_;
-      settings.view = view.channel;
-      settings.displacement = view.displacement;
-      const Image image = Render(sceneView, settings, stopWhenOutdated);
+      const Image image = Render(rendered.View(), settings, stopWhenOutdated);
       if (Outdated(change)) return false;
       const std::chrono::duration<double, std::milli> elapsed = Clock::now() - changedAt;
       Publish({0, refined, image.width, image.height, Srgb8(image), "", elapsed.count()});

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -154,18 +155,23 @@ int RunChild(std::vector<std::string> argv, std::vector<std::string> environment
 
 }  // namespace
 
+std::vector<std::string> VerdantaCommand() {
+  std::vector<std::string> command;
+#ifdef VERDANTA_EXECUTABLE_EMULATOR
+  // Built for another processor: the executable runs under the emulator that runs this test.
+  command.push_back(VERDANTA_EXECUTABLE_EMULATOR);
+#endif
+  command.push_back(VERDANTA_EXECUTABLE);
+  return command;
+}
+
 CommandResult RunVerdanta(const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment,
                           const std::filesystem::path& workingFolder) {
   TemporaryFolder outputs;
   fs::path outFile = outputs.Path() / "out";
   fs::path errFile = outputs.Path() / "err";
-  std::vector<std::string> argv;
-#ifdef VERDANTA_EXECUTABLE_EMULATOR
-  // Built for another processor: the executable runs under the emulator that runs this test.
-  argv.push_back(VERDANTA_EXECUTABLE_EMULATOR);
-#endif
-  argv.push_back(VERDANTA_EXECUTABLE);
+  std::vector<std::string> argv = VerdantaCommand();
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   CommandResult result;
   result.exitCode = RunChild(argv, ChildEnvironment(environment), workingFolder, outFile, errFile);
@@ -174,11 +180,53 @@ CommandResult RunVerdanta(const std::vector<std::string>& arguments,
   return result;
 }
 
+#if !defined(_WIN32)
+
+std::string VerdantaShellCommand() {
+  std::string line;
+  for (const std::string& word : VerdantaCommand()) {
+    line += (line.empty() ? "'" : " '") + word + "'";
+  }
+  return line;
+}
+
+CommandResult RunShell(const std::filesystem::path& folder, const std::string& line) {
+  TemporaryFolder outputs;
+  const fs::path outFile = outputs.Path() / "out";
+  const fs::path errFile = outputs.Path() / "err";
+  CommandResult result;
+  result.exitCode =
+      RunChild({"/bin/sh", "-c", line}, ChildEnvironment({}), folder, outFile, errFile);
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  return result;
+}
+
+#endif
+
+std::vector<std::string> With(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> MessageLines(const std::string& err) {
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(err)) {
+    const size_t colon = line.find(": ");
+    const bool progress = colon != std::string::npos && line.rfind("verdanta: ", 0) != 0 &&
+                          (std::isdigit(static_cast<unsigned char>(line[colon + 2])) ||
+                           line.compare(colon + 2, 8, "done in ") == 0);
+    if (!progress) messages.push_back(line);
+  }
+  return messages;
 }
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 #include "standin/testing/temporary_folder.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -9,6 +10,11 @@
 namespace standin {
 
 namespace fs = std::filesystem;
+
+std::string FileContents(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
 
 // mkdtemp is POSIX only: a random name that create_directory claims works on Windows too.
 TemporaryFolder::TemporaryFolder() {

@@ -8,6 +8,9 @@
 
 namespace standin {
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileContents(const std::filesystem::path& file);
+
 class TemporaryFolder {
  public:
   TemporaryFolder();

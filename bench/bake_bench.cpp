@@ -1,0 +1,63 @@
+// Bake throughput of the default planet through the loaded module, on the sphere's surface:
+// colour texels, and height texels of the bump channel (four sub-samples each), at one and two
+// threads. The rows are handed on as the command hands them to its encoders, but not encoded.
+#include <benchmark/benchmark.h>
+
+#include "standin/controls/controls.h"
+#include "standin/host/host.h"
+#include "standin/render/bake.h"
+#include "standin/render/button_press.h"
+#include "standin/render/material_view.h"
+#include "standin/render/node_shading.h"
+#include "standin/render/prepared_shaders.h"
+#include "standin/scene/planet_scene.h"
+
+namespace {
+
+using namespace standin;
+
+constexpr int32_t kCopyToBump = 3002;
+
+void BakeDefaultPlanet(benchmark::State& state, bool colour) {
+  ResetControls();
+  Host host;
+  host.Load(VERDANTA_PLUGIN_DIR);
+  Document& document = host.AdoptDocument(NewPlanetScene());
+  Node& material = *document.Materials().front();
+  PressButton(*ChannelShadersOf(material).colour, kCopyToBump);
+  const ChannelShaders shaders = ChannelShadersOf(material);
+  BakeSettings settings;
+  // Rows enough that the last, where one thread waits for the other, weigh little.
+  settings.width = 256;
+  settings.height = 128;
+  settings.threads = static_cast<int>(state.range(0));
+  settings.sphere = ViewOf(SphereObjectFor(document, material)).sphere;
+  Node* shader = colour ? shaders.colour : shaders.bump;
+  const PreparedShaders prepared({shader}, LinearRenderSetup(&document, settings.threads));
+  const NodeShading shading(*shader);
+  const BakeShadings shadings{colour ? &shading : nullptr, colour ? nullptr : &shading,
+                              HeightChannel::kBump};
+  for (auto _ : state) {
+    BakeRows(shadings, settings, [](const BakedRow& row) {
+      benchmark::DoNotOptimize(row.colour);
+      benchmark::DoNotOptimize(row.heights);
+    });
+  }
+  state.counters["texels"] =
+      benchmark::Counter(static_cast<double>(settings.width) * settings.height * state.iterations(),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BakeDefaultPlanet, colour, true)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BakeDefaultPlanet, height, false)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Test support (POSIX): a limit on the size of the files this process writes stands in for a
+// full disk; a write past it fails with EFBIG ("File too large") instead of a signal.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace standin {
+
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_;
+  void (*previous_)(int);
+};
+
+}  // namespace standin
