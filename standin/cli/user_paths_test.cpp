@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "standin/platform/platform_io.h"
 #include "standin/render/png_io.h"
@@ -68,6 +69,20 @@ void UseCommandsUnder(const fs::path& home) {
                    Text(height), "--width", "16", "--height", "8", "--plugins", plugins}));
   ExpectPng(colour, 16, 8);
   ExpectPng(height, 16, 8);
+
+  // A bake split in two bands, joined again: band files and the maps they make.
+  const fs::path joined = home / PathFromUtf8("joined 結合.png");
+  const fs::path normals = home / PathFromUtf8("normal 法線.png");
+  std::vector<std::string> assemble = {"assemble"};
+  for (const char* tile : {"1/2", "2/2"}) {
+    assemble.push_back(Text(home / PathFromUtf8(std::string("band ") + tile[0] + " 帯")));
+    ExpectSuccess(RunVerdanta({"bake", "--colour-map", Text(joined), "--normal-map", Text(normals),
+                               "--width", "16", "--height", "8", "--tile", tile, "--band",
+                               assemble.back(), "--plugins", plugins}));
+  }
+  ExpectSuccess(RunVerdanta(assemble));
+  ExpectPng(joined, 16, 8);
+  ExpectPng(normals, 16, 8);
 
   // Messages quote a path as it was typed.
   const std::string absent = Text(home / PathFromUtf8("absent 日本.json"));
