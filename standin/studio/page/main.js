@@ -11,7 +11,7 @@ let state = null;
 let selected = 'color';
 let toastTimer = null;
 // For measuring: when the last edit left, and how long until its first and full images.
-const timing = { editAt: null, coarse: [], refined: [] };
+const timing = { editAt: null, sawCoarse: false, coarse: [], refined: [] };
 window.studioTimings = timing;
 
 function toast(message, kind = 'error') {
@@ -79,6 +79,11 @@ async function refresh() {
   applyState(await getState());
 }
 
+function startTiming() {
+  timing.editAt = performance.now();
+  timing.sawCoarse = false;
+}
+
 function failed(error) {
   toast(error.message);
   refresh().catch(() => {});
@@ -88,20 +93,23 @@ const edits = new EditSender((next) => applyState(next), failed);
 
 const panel = new Panel($('panel'), {
   edit(node, parameter, value, stroke) {
-    timing.editAt = performance.now();
+    startTiming();
     edits.send({ node, parameter, value, ...(stroke ? { stroke } : {}) });
   },
   press(node, button) {
-    timing.editAt = performance.now();
+    startTiming();
     post('/api/press', { node, button }).then(applyState, failed);
   },
 });
 
 const preview = new Preview($('preview'), $('preview-note'), $('render-status'), {
   image(image) {
-    if (timing.editAt !== null) {
+    // Each edit's render shows a coarse image first: a full-size one before it is the last of a
+    // render that was under way when the edit came.
+    if (timing.editAt !== null && (!image.refined || timing.sawCoarse)) {
       const elapsed = performance.now() - timing.editAt;
       (image.refined ? timing.refined : timing.coarse).push(elapsed);
+      timing.sawCoarse = true;
       if (image.refined) timing.editAt = null;
     }
     // Another tab may have changed the scene.
@@ -118,7 +126,7 @@ function setView(change) {
 }
 
 function command(path, done) {
-  timing.editAt = performance.now();
+  startTiming();
   post(path).then((next) => {
     applyState(next);
     if (done) done();
