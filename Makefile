@@ -52,9 +52,10 @@ FUZZ_TEST_SECONDS := 5
 FUZZ_RUN = build/fuzz/fuzz/$${target}_fuzz -dict=fuzz/verdanta.dict -timeout=10 \
 	-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$${target}-
 
+# Only the fuzz targets (and the module they load): the other suites build the tests.
 build-fuzz: setup
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz) verdanta_module
 
 fuzz: build-fuzz
 	@mkdir -p build/fuzz/artifacts
