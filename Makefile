@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 .PHONY: all setup build test test-default test-asan test-tsan test-browser studio planet bench format clean
 .PHONY: build-windows build-macos test-windows check-modules dist
-.PHONY: build-linux-arm64 test-linux-arm64 test-identical
+.PHONY: build-linux-arm64 test-linux-arm64 test-linux-arm64-all test-identical
 
 all: build
 
@@ -94,17 +94,27 @@ test-windows: build-windows
 	  scripts/wine_run.sh build/windows/wine-prefix --stop; exit $$status
 
 # Linux arm64, built with clang as the macOS module is, run under qemu-user: where arm64 code
-# runs before it ships.
+# runs before it ships. `make test` builds and runs the module's tests in both flavours, and
+# what the render, the build comparison and the module check use; `make test-linux-arm64-all`
+# every test of the stand-in too (several minutes more: emulated code runs several times slower).
+ARM64_TARGETS := verdanta verdanta_module verdanta_module_windows verdanta_module_macos \
+	verdanta_module_test_windows verdanta_module_test_macos
+# A full-size render takes minutes under qemu, so the default planet is rendered smaller.
+ARM64_RENDER := scripts/qemu_run.sh build/linux-arm64/standin/verdanta render --width 160 \
+	--height 120 -o build/linux-arm64/planet.png
+
 build-linux-arm64: setup
 	cmake --preset linux-arm64 >/dev/null
-	cmake --build --preset linux-arm64 -j $(JOBS)
+	cmake --build --preset linux-arm64 -j $(JOBS) --target $(ARM64_TARGETS)
 
-# Every test, though emulated code runs several times slower (a full-size render takes minutes,
-# so the default planet is rendered smaller).
 test-linux-arm64: build-linux-arm64
+	ctest --preset linux-arm64 -j $(JOBS) -R '^(windows|macos)\.'
+	$(ARM64_RENDER)
+
+test-linux-arm64-all: build-linux-arm64
+	cmake --build --preset linux-arm64 -j $(JOBS)
 	ctest --preset linux-arm64 -j $(JOBS)
-	scripts/qemu_run.sh build/linux-arm64/standin/verdanta render --width 160 --height 120 \
-	  -o build/linux-arm64/planet.png
+	$(ARM64_RENDER)
 
 # One planet on every build: the same scenes as float maps, bit for bit, in both flavours.
 test-identical: build build-windows build-linux-arm64
