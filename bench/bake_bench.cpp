@@ -3,37 +3,26 @@
 // threads. The rows are handed on as the command hands them to its encoders, but not encoded.
 #include <benchmark/benchmark.h>
 
-#include "standin/controls/controls.h"
-#include "standin/host/host.h"
+#include "bench/default_planet.h"
 #include "standin/render/bake.h"
-#include "standin/render/button_press.h"
-#include "standin/render/material_view.h"
 #include "standin/render/node_shading.h"
 #include "standin/render/prepared_shaders.h"
-#include "standin/scene/planet_scene.h"
 
 namespace {
 
 using namespace standin;
 
-constexpr int32_t kCopyToBump = 3002;
-
 void BakeDefaultPlanet(benchmark::State& state, bool colour) {
-  ResetControls();
-  Host host;
-  host.Load(VERDANTA_PLUGIN_DIR);
-  Document& document = host.AdoptDocument(NewPlanetScene());
-  Node& material = *document.Materials().front();
-  PressButton(*ChannelShadersOf(material).colour, kCopyToBump);
-  const ChannelShaders shaders = ChannelShadersOf(material);
+  const DefaultPlanet planet;
+  const ChannelShaders& shaders = planet.shaders;
   BakeSettings settings;
   // Rows enough that the last, where one thread waits for the other, weigh little.
   settings.width = 256;
   settings.height = 128;
   settings.threads = static_cast<int>(state.range(0));
-  settings.sphere = ViewOf(SphereObjectFor(document, material)).sphere;
+  settings.sphere = planet.view.sphere;
   Node* shader = colour ? shaders.colour : shaders.bump;
-  const PreparedShaders prepared({shader}, LinearRenderSetup(&document, settings.threads));
+  const PreparedShaders prepared({shader}, LinearRenderSetup(planet.document, settings.threads));
   const NodeShading shading(*shader);
   const BakeShadings shadings{colour ? &shading : nullptr, colour ? nullptr : &shading,
                               HeightChannel::kBump};

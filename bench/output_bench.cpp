@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/default_planet.h"
 #include "standin/controls/controls.h"
 #include "standin/host/host.h"
-#include "standin/render/button_press.h"
 #include "standin/render/material_view.h"
 #include "standin/render/node_shading.h"
 #include "standin/render/prepared_shaders.h"
@@ -28,7 +28,6 @@ namespace {
 
 using namespace standin;
 
-constexpr int32_t kCopyToBump = 3002;
 constexpr int kSampleCount = 1024;  // a power of two
 
 // Rotated a third of a turn about y, scaled by 1.5 and moved: every hit is taken back through
@@ -187,21 +186,16 @@ BENCHMARK_CAPTURE(OutputWithConstantServices, height_no_hit, MATERIAL_CHANNEL_BU
 // ---------------------------------------------------------------- render throughput
 
 void RenderDefaultPlanet(benchmark::State& state) {
-  ResetControls();
-  Host host;
-  host.Load(VERDANTA_PLUGIN_DIR);
-  Document& document = host.AdoptDocument(NewPlanetScene());
-  Node& material = *document.Materials().front();
-  PressButton(*ChannelShadersOf(material).colour, kCopyToBump);
-  const ChannelShaders shaders = ChannelShadersOf(material);
-  SceneView view = ViewOf(SphereObjectFor(document, material));
+  const DefaultPlanet planet;
+  const ChannelShaders& shaders = planet.shaders;
+  SceneView view = planet.view;
   RenderSettings settings;
   // Large enough that the last tiles, where one thread waits for the other, weigh little.
   settings.width = 320;
   settings.height = 240;
   settings.threads = static_cast<int>(state.range(0));
   const PreparedShaders prepared({shaders.colour, shaders.bump},
-                                 LinearRenderSetup(&document, settings.threads));
+                                 LinearRenderSetup(planet.document, settings.threads));
   const NodeShading colour(*shaders.colour), bump(*shaders.bump);
   view.colour = &colour;
   view.bump = &bump;
