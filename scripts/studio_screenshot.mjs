@@ -1,4 +1,4 @@
-// Takes the README's picture of the studio: docs/studio.png, from the built `verdanta studio`
+// Takes a picture of the studio, docs/studio.png (not kept in git), from the built `verdanta studio`
 // in Debian's Chromium. Run with `node scripts/studio_screenshot.mjs` after `make build`.
 import { join } from 'node:path';
 import { launchBrowser, repository, startStudio } from '../standin/studio/browser_test/studio_process.mjs';
