@@ -36,17 +36,7 @@ void BakeDefaultPlanet(benchmark::State& state, bool colour) {
       benchmark::Counter(static_cast<double>(settings.width) * settings.height * state.iterations(),
                          benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(BakeDefaultPlanet, colour, true)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BakeDefaultPlanet, height, false)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BakeDefaultPlanet, colour, true)->Apply(OneAndTwoThreads);
+BENCHMARK_CAPTURE(BakeDefaultPlanet, height, false)->Apply(OneAndTwoThreads);
 
 }  // namespace

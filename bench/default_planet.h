@@ -3,6 +3,8 @@
 // loaded the built module.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include "standin/controls/controls.h"
 #include "standin/host/host.h"
 #include "standin/render/button_press.h"
@@ -29,5 +31,10 @@ struct DefaultPlanet {
   ChannelShaders shaders;
   SceneView view;
 };
+
+// One and two threads, timed by the clock on the wall: how the work scales.
+inline void OneAndTwoThreads(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("threads")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace standin

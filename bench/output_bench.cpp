@@ -204,11 +204,6 @@ void RenderDefaultPlanet(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(settings.width) * settings.height * state.iterations(),
                          benchmark::Counter::kIsRate);
 }
-BENCHMARK(RenderDefaultPlanet)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDefaultPlanet)->Apply(OneAndTwoThreads);
 
 }  // namespace
